@@ -1,0 +1,26 @@
+// Conversions between code page 936 (GBK), the system's own text, and the
+// Unicode forms used at the edges: the screen, typed text, file names and
+// the catalogue database.
+//
+// None of these ever fails: a byte sequence that is not GBK, or a character
+// that has no GBK form, becomes a replacement character ('?' in GBK,
+// U+FFFD in Unicode) and the conversion goes on with the next unit.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace text {
+
+std::string GbkToUtf8(std::string_view gbk);
+std::string Utf8ToGbk(std::string_view utf8);
+std::u16string GbkToUtf16(std::string_view gbk);
+std::string Utf16ToGbk(std::u16string_view utf16);
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// A GBK path name of the Windows kind as a Linux path: converted to UTF-8
+// first (a GBK trail byte may be 0x5C), then every backslash becomes a slash.
+std::string GbkPathToNative(std::string_view gbk);
+
+}  // namespace text
