@@ -1,0 +1,4 @@
+# The profile (INI) functions, and the file handling they share with the registry.
+target_sources(tunedesk_win PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/profile_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/profile_store.h)
