@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "dataset/wire.h"
 #include "vcl/sysutils.h"
 
 namespace dataset {
@@ -51,8 +52,6 @@ class EDatabaseError : public vcl::Exception {
   using vcl::Exception::Exception;
 };
 
-namespace wire { class Channel; }
-struct Engine;
 
 class TSocketConnection {
  public:
@@ -78,14 +77,23 @@ class TSocketConnection {
   void Open() { SetConnected(true); }
   void Close() { SetConnected(false); }
 
-  // Used by the datasets: one request frame, one answer frame. Any transport
-  // failure closes the connection and throws EDatabaseError.
-  wire::Channel& Channel();
-  // Drops the connection after a transport failure, with the given message.
-  [[noreturn]] void Fail(const std::string& message);
+  // Used by the datasets: sends one request frame and waits for its answer.
+  // An Error answer raises EDatabaseError with the server's message; a
+  // transport failure also closes the connection. A request that may be
+  // repeated (retry true) is sent once more on a fresh connection when a
+  // kept connection turns out to have been dropped by the server.
+  wire::Frame Request(const std::string& frame, wire::Type answer, bool retry);
+  // Sends a frame that has no answer; failures are ignored.
+  void Notify(const std::string& frame);
+  // Grows by one on every new connection, so a dataset knows whether its
+  // server-side cursor still exists.
+  unsigned Generation() const { return generation_; }
 
  private:
+  std::string Where() const;
+  [[noreturn]] void Fail(const std::string& message);
   std::unique_ptr<wire::Channel> channel_;
+  unsigned generation_ = 0;
 };
 
 class TClientDataSet;
@@ -141,10 +149,11 @@ class TClientDataSet {
   TField* FieldByName(const std::string& name);
   std::vector<std::string> FieldNames() const;
 
-  // A new record with the result's columns, all NULL; Post keeps it among
-  // the pending changes; ApplyUpdates sends them and returns how many the
-  // server refused. maxErrors -1 means no limit; when more than maxErrors
-  // records are refused the server's first message is raised.
+  // Insert starts a new record with the result's columns, all NULL; Post
+  // keeps it among the pending changes (only the fields that were set are
+  // sent); ApplyUpdates sends the pending records, forgets them, and returns
+  // how many the server refused. The server applies each record on its own,
+  // so maxErrors (-1: no limit) does not hold back the others.
   void Insert();
   void Post();
   void Cancel();

@@ -1,0 +1,420 @@
+#include "dataset/wire.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace dataset::wire {
+namespace {
+
+class Writer {
+ public:
+  explicit Writer(Type type) {
+    buf_.resize(4);
+    U8(kVersion);
+    U8(static_cast<std::uint8_t>(type));
+  }
+  void U8(std::uint8_t v) { buf_.push_back(static_cast<char>(v)); }
+  void U16(std::uint16_t v) {
+    U8(static_cast<std::uint8_t>(v >> 8));
+    U8(static_cast<std::uint8_t>(v));
+  }
+  void U32(std::uint32_t v) {
+    U16(static_cast<std::uint16_t>(v >> 16));
+    U16(static_cast<std::uint16_t>(v));
+  }
+  void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+  void Str(std::string_view s) {
+    U32(static_cast<std::uint32_t>(s.size()));
+    buf_.append(s);
+  }
+  void Opt(const Value& v) {
+    U8(v ? 1 : 0);
+    if (v) Str(*v);
+  }
+  std::string Finish() {
+    const std::uint32_t n = static_cast<std::uint32_t>(buf_.size() - 4);
+    for (int i = 0; i < 4; ++i) buf_[i] = static_cast<char>(n >> (24 - 8 * i));
+    return std::move(buf_);
+  }
+
+ private:
+  std::string buf_;
+};
+
+// Every read checks the bytes that remain; after the first failure all
+// reads fail, so a decoder tests ok() once at the end.
+class Reader {
+ public:
+  explicit Reader(std::string_view p) : p_(p) {}
+  bool ok() const { return ok_; }
+  bool AtEnd() const { return ok_ && pos_ == p_.size(); }
+  std::size_t Left() const { return p_.size() - pos_; }
+  std::uint8_t U8() {
+    if (!Need(1)) return 0;
+    return static_cast<std::uint8_t>(p_[pos_++]);
+  }
+  std::uint16_t U16() {
+    const std::uint16_t hi = U8();
+    return static_cast<std::uint16_t>(hi << 8 | U8());
+  }
+  std::uint32_t U32() {
+    const std::uint32_t hi = U16();
+    return hi << 16 | U16();
+  }
+  std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+  std::string Str() {
+    const std::uint32_t n = U32();
+    if (!Need(n)) return {};
+    std::string s(p_.substr(pos_, n));
+    pos_ += n;
+    return s;
+  }
+  Value Opt() {
+    const std::uint8_t flag = U8();
+    if (flag == 0) return std::nullopt;
+    if (flag != 1) {
+      ok_ = false;
+      return std::nullopt;
+    }
+    return Str();
+  }
+  // A count of items each at least min_size bytes long must fit in what is
+  // left, so a forged count never drives a large allocation.
+  bool Plausible(std::uint64_t count, std::uint64_t min_size) {
+    if (count * min_size > Left()) ok_ = false;
+    return ok_;
+  }
+
+ private:
+  bool Need(std::size_t n) {
+    if (!ok_ || n > Left()) ok_ = false;
+    return ok_;
+  }
+  std::string_view p_;
+  std::size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+template <typename T>
+std::optional<T> Done(Reader& r, T value) {
+  if (!r.AtEnd()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string EncodeHello(const Hello& m) {
+  Writer w(Type::Hello);
+  w.Str(m.server_name);
+  w.Str(m.class_id);
+  return w.Finish();
+}
+std::string EncodeHelloOk(std::string_view server_name) {
+  Writer w(Type::HelloOk);
+  w.Str(server_name);
+  return w.Finish();
+}
+std::string EncodeOpen(const OpenRequest& m) {
+  Writer w(Type::Open);
+  w.Str(m.provider);
+  w.Str(m.command);
+  w.I32(m.packet_records);
+  return w.Finish();
+}
+std::string EncodeData(const Packet& m) {
+  Writer w(Type::Data);
+  w.U16(static_cast<std::uint16_t>(m.columns.size()));
+  for (const auto& c : m.columns) w.Str(c);
+  w.U32(static_cast<std::uint32_t>(m.rows.size()));
+  for (const auto& row : m.rows)
+    for (std::size_t i = 0; i < m.columns.size(); ++i) w.Opt(i < row.size() ? row[i] : Value{});
+  w.U32(m.cursor);
+  return w.Finish();
+}
+std::string EncodeFetch(const FetchRequest& m) {
+  Writer w(Type::Fetch);
+  w.U32(m.cursor);
+  w.I32(m.count);
+  return w.Finish();
+}
+std::string EncodeCloseCursor(std::uint32_t cursor) {
+  Writer w(Type::CloseCursor);
+  w.U32(cursor);
+  return w.Finish();
+}
+std::string EncodeApply(const ApplyRequest& m) {
+  Writer w(Type::Apply);
+  w.Str(m.provider);
+  w.U32(static_cast<std::uint32_t>(m.records.size()));
+  for (const auto& rec : m.records) {
+    w.U16(static_cast<std::uint16_t>(rec.fields.size()));
+    for (const auto& [name, value] : rec.fields) {
+      w.Str(name);
+      w.Opt(value);
+    }
+  }
+  return w.Finish();
+}
+std::string EncodeApplied(const Applied& m) {
+  Writer w(Type::Applied);
+  w.U32(m.refused);
+  w.U32(static_cast<std::uint32_t>(m.messages.size()));
+  for (const auto& s : m.messages) w.Str(s);
+  return w.Finish();
+}
+std::string EncodeError(std::string_view message) {
+  Writer w(Type::Error);
+  w.Str(message);
+  return w.Finish();
+}
+
+std::optional<Hello> DecodeHello(std::string_view payload) {
+  Reader r(payload);
+  Hello m;
+  m.server_name = r.Str();
+  m.class_id = r.Str();
+  return Done(r, std::move(m));
+}
+std::optional<std::string> DecodeHelloOk(std::string_view payload) {
+  Reader r(payload);
+  std::string name = r.Str();
+  return Done(r, std::move(name));
+}
+std::optional<OpenRequest> DecodeOpen(std::string_view payload) {
+  Reader r(payload);
+  OpenRequest m;
+  m.provider = r.Str();
+  m.command = r.Str();
+  m.packet_records = r.I32();
+  return Done(r, std::move(m));
+}
+std::optional<Packet> DecodeData(std::string_view payload) {
+  Reader r(payload);
+  Packet m;
+  const std::uint16_t ncols = r.U16();
+  if (ncols > kMaxColumns || !r.Plausible(ncols, 4)) return std::nullopt;
+  m.columns.reserve(ncols);
+  for (std::uint16_t i = 0; i < ncols && r.ok(); ++i) m.columns.push_back(r.Str());
+  const std::uint32_t nrows = r.U32();
+  // Each cell takes at least its flag byte; a row without columns is not
+  // something the server sends.
+  if (!r.ok() || (nrows > 0 && ncols == 0) || !r.Plausible(std::uint64_t(nrows) * ncols, 1))
+    return std::nullopt;
+  m.rows.reserve(nrows);
+  for (std::uint32_t i = 0; i < nrows && r.ok(); ++i) {
+    Row row;
+    row.reserve(ncols);
+    for (std::uint16_t c = 0; c < ncols && r.ok(); ++c) row.push_back(r.Opt());
+    m.rows.push_back(std::move(row));
+  }
+  m.cursor = r.U32();
+  return Done(r, std::move(m));
+}
+std::optional<FetchRequest> DecodeFetch(std::string_view payload) {
+  Reader r(payload);
+  FetchRequest m;
+  m.cursor = r.U32();
+  m.count = r.I32();
+  return Done(r, m);
+}
+std::optional<std::uint32_t> DecodeCloseCursor(std::string_view payload) {
+  Reader r(payload);
+  const std::uint32_t c = r.U32();
+  return Done(r, c);
+}
+std::optional<ApplyRequest> DecodeApply(std::string_view payload) {
+  Reader r(payload);
+  ApplyRequest m;
+  m.provider = r.Str();
+  const std::uint32_t nrec = r.U32();
+  if (!r.Plausible(nrec, 2)) return std::nullopt;
+  m.records.reserve(nrec);
+  for (std::uint32_t i = 0; i < nrec && r.ok(); ++i) {
+    Record rec;
+    const std::uint16_t nf = r.U16();
+    if (nf > kMaxColumns || !r.Plausible(nf, 5)) return std::nullopt;
+    for (std::uint16_t f = 0; f < nf && r.ok(); ++f) {
+      std::string name = r.Str();
+      Value v = r.Opt();
+      rec.fields.emplace_back(std::move(name), std::move(v));
+    }
+    m.records.push_back(std::move(rec));
+  }
+  return Done(r, std::move(m));
+}
+std::optional<Applied> DecodeApplied(std::string_view payload) {
+  Reader r(payload);
+  Applied m;
+  m.refused = r.U32();
+  const std::uint32_t n = r.U32();
+  if (!r.Plausible(n, 4)) return std::nullopt;
+  for (std::uint32_t i = 0; i < n && r.ok(); ++i) m.messages.push_back(r.Str());
+  return Done(r, std::move(m));
+}
+std::optional<std::string> DecodeError(std::string_view payload) {
+  Reader r(payload);
+  std::string s = r.Str();
+  return Done(r, std::move(s));
+}
+
+FrameReader::Status FrameReader::Pop(Frame& out) {
+  const std::size_t have = buffer_.size() - start_;
+  if (have < 4) return Status::Need;
+  const auto* p = reinterpret_cast<const unsigned char*>(buffer_.data() + start_);
+  const std::uint32_t len = std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 |
+                            std::uint32_t(p[2]) << 8 | p[3];
+  if (len < 2 || len > kMaxFrame) return Status::Malformed;
+  if (have >= 5 && p[4] != kVersion) return Status::Malformed;
+  if (have >= 6 && (p[5] < static_cast<int>(Type::Hello) || p[5] > static_cast<int>(Type::Error)))
+    return Status::Malformed;
+  if (have < 4 + std::size_t(len)) return Status::Need;
+  out.type = static_cast<Type>(p[5]);
+  out.payload.assign(buffer_, start_ + kHeaderSize, len - 2);
+  start_ += 4 + len;
+  // Reclaim the consumed prefix once it dominates the buffer.
+  if (start_ == buffer_.size()) {
+    buffer_.clear();
+    start_ = 0;
+  } else if (start_ > 65536 && start_ * 2 > buffer_.size()) {
+    buffer_.erase(0, start_);
+    start_ = 0;
+  }
+  return Status::Frame;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int RemainingMs(Clock::time_point deadline, bool unlimited) {
+  if (unlimited) return -1;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+}  // namespace
+
+Channel::Channel(int fd) : fd_(fd) {
+  const int one = 1;
+  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+Channel::~Channel() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::unique_ptr<Channel> Channel::Connect(const std::string& host, int port, int timeout_ms,
+                                          std::string& error) {
+  const std::string where = host + ":" + std::to_string(port);
+  if (host.empty()) {
+    error = "no server address given";
+    return nullptr;
+  }
+  if (port <= 0 || port > 65535) {
+    error = "invalid port " + std::to_string(port);
+    return nullptr;
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) {
+    error = "cannot resolve " + host;
+    return nullptr;
+  }
+  sockaddr_in addr{};
+  std::memcpy(&addr, found->ai_addr, sizeof addr);
+  freeaddrinfo(found);
+
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    error = std::string("cannot create a socket: ") + std::strerror(errno);
+    return nullptr;
+  }
+  auto channel = std::make_unique<Channel>(fd);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (errno != EINPROGRESS) {
+      error = "cannot connect to " + where + ": " + std::strerror(errno);
+      return nullptr;
+    }
+    pollfd pfd{fd, POLLOUT, 0};
+    int rc;
+    do rc = ::poll(&pfd, 1, timeout_ms); while (rc < 0 && errno == EINTR);
+    if (rc == 0) {
+      error = "cannot connect to " + where + ": no answer within " + std::to_string(timeout_ms) +
+              " ms";
+      return nullptr;
+    }
+    int soerr = 0;
+    socklen_t len = sizeof soerr;
+    getsockopt(fd, SOL_SOCKET, SO_ERROR, &soerr, &len);
+    if (rc < 0 || soerr != 0) {
+      error = "cannot connect to " + where + ": " + std::strerror(rc < 0 ? errno : soerr);
+      return nullptr;
+    }
+  }
+  return channel;
+}
+
+Channel::Status Channel::Send(std::string_view frame, int timeout_ms) {
+  const bool unlimited = timeout_ms < 0;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(unlimited ? 0 : timeout_ms);
+  std::size_t sent = 0;
+  while (sent < frame.size()) {
+    const ssize_t n = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd pfd{fd_, POLLOUT, 0};
+      const int rc = ::poll(&pfd, 1, RemainingMs(deadline, unlimited));
+      if (rc == 0) return Status::Timeout;
+      if (rc < 0 && errno != EINTR) return Status::IoError;
+      continue;
+    }
+    return errno == EPIPE || errno == ECONNRESET ? Status::Closed : Status::IoError;
+  }
+  return Status::Ok;
+}
+
+Channel::Status Channel::Receive(Frame& out, int timeout_ms) {
+  const bool unlimited = timeout_ms < 0;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(unlimited ? 0 : timeout_ms);
+  char chunk[65536];
+  for (;;) {
+    switch (reader_.Pop(out)) {
+      case FrameReader::Status::Frame: return Status::Ok;
+      case FrameReader::Status::Malformed: return Status::Malformed;
+      case FrameReader::Status::Need: break;
+    }
+    pollfd pfd{fd_, POLLIN, 0};
+    const int rc = ::poll(&pfd, 1, RemainingMs(deadline, unlimited));
+    if (rc == 0) return Status::Timeout;
+    if (rc < 0) {
+      if (errno == EINTR) continue;
+      return Status::IoError;
+    }
+    const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+    if (n == 0) return Status::Closed;
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      return errno == ECONNRESET ? Status::Closed : Status::IoError;
+    }
+    reader_.Push(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace dataset::wire
