@@ -6,6 +6,7 @@ pkg_check_modules(TUNEDESK_PAINT_DEPS REQUIRED IMPORTED_TARGET freetype2 fontcon
 # The fontconfig rules travel inside the library, so the programs find their
 # fonts wherever they are installed.
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/paint/fonts.conf TUNEDESK_FONTS_CONF)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/paint/fonts.conf)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/paint/fonts_conf.cpp.in
                ${CMAKE_CURRENT_BINARY_DIR}/paint/fonts_conf.cpp @ONLY)
 

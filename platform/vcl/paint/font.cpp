@@ -93,9 +93,15 @@ class Library {
  private:
   Library() {
     if (FT_Init_FreeType(&ft_) != 0) ft_ = nullptr;
-    config_ = FcInitLoadConfigAndFonts();
-    if (config_)
-      FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(kFontsConf), FcTrue);
+    // Our configuration includes the system's and puts its strong matches
+    // of the forms' family names after it.
+    config_ = FcConfigCreate();
+    if (config_ &&
+        (!FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(kFontsConf), FcTrue) ||
+         !FcConfigBuildFonts(config_))) {
+      FcConfigDestroy(config_);
+      config_ = FcInitLoadConfigAndFonts();
+    }
   }
 
   FT_Face OpenFace(const std::string& file, int index) {
