@@ -102,6 +102,14 @@ std::optional<std::string> ReadFileBytes(const std::string& native_path) {
   return bytes;
 }
 
+std::optional<std::string> ReadFileForChange(const std::string& native_path) {
+  std::optional<std::string> bytes = ReadFileBytes(native_path);
+  if (bytes) return bytes;
+  struct stat st{};
+  if (stat(native_path.c_str(), &st) != 0 && errno == ENOENT) return std::string();
+  return std::nullopt;
+}
+
 bool MayWriteFile(const std::string& native_path) {
   std::string target = ResolveTarget(native_path);
   struct stat st{};

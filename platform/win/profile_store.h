@@ -16,6 +16,11 @@ bool SameName(std::string_view a, std::string_view b);
 // The bytes of a file, or nothing when it is missing or cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& native_path);
 
+// As ReadFileBytes, but a missing file reads as empty: what a change starts
+// from. Nothing only for a file that exists and cannot be read, which must
+// not be replaced by one that lacks its content.
+std::optional<std::string> ReadFileForChange(const std::string& native_path);
+
 // Whether a write to the file (existing or not) may go ahead: the file, when
 // it exists, must be a regular file with a write bit in its mode, and its
 // folder must have a write bit and be writable by this user. The mode bits

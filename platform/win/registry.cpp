@@ -234,13 +234,9 @@ std::string Serialize(const Hive& hive, const char* root_name) {
 std::optional<Hive> Load(HKEY root) {
   std::optional<std::string> file = RootFile(root);
   if (!file) return std::nullopt;
-  std::optional<std::string> bytes = detail::ReadFileBytes(*file);
-  if (!bytes) {
-    struct stat st{};
-    // A root that was never written is empty; one that cannot be read is not.
-    if (stat(file->c_str(), &st) != 0 && errno == ENOENT) return Hive{};
-    return std::nullopt;
-  }
+  // A root that was never written is empty; one that cannot be read is not.
+  std::optional<std::string> bytes = detail::ReadFileForChange(*file);
+  if (!bytes) return std::nullopt;
   return Parse(*bytes);
 }
 

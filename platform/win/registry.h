@@ -25,6 +25,15 @@ constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000;
 constexpr HKEY HKEY_CURRENT_USER = 0x80000001;
 constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002;
 
+// Access rights asked for when a key is opened. Any of the two write rights
+// (set a value, create a subkey) needs a writable root.
+constexpr std::uint32_t KEY_QUERY_VALUE = 0x0001;
+constexpr std::uint32_t KEY_SET_VALUE = 0x0002;
+constexpr std::uint32_t KEY_CREATE_SUB_KEY = 0x0004;
+constexpr std::uint32_t KEY_READ = 0x20019;
+constexpr std::uint32_t KEY_WRITE = 0x20006;
+constexpr std::uint32_t KEY_ALL_ACCESS = 0xF003F;
+
 // The string value `name` under `subkey`; nothing when the root, the key or
 // the value is missing or the root's file cannot be read.
 std::optional<std::string> RegQueryString(HKEY root, std::string_view subkey, std::string_view name);

@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
+
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace win;
@@ -17,24 +18,12 @@ const char kRun[] = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 class Registry : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tunedesk-registry-XXXXXX";
-    folder_ = mkdtemp(tmpl);
-    setenv("TUNEDESK_REGISTRY", folder_.c_str(), 1);
-  }
-  void TearDown() override {
-    chmod(folder_.c_str(), 0755);
-    fs::remove_all(folder_);
-    unsetenv("TUNEDESK_REGISTRY");
-  }
+  void SetUp() override { setenv("TUNEDESK_REGISTRY", folder_.c_str(), 1); }
+  void TearDown() override { unsetenv("TUNEDESK_REGISTRY"); }
   std::string RootFile(const char* name) const { return folder_ + "/" + name + ".reg"; }
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string folder_;
+  static std::string Contents(const std::string& path) { return TempFolder::Read(path); }
+  TempFolder temp_;
+  const std::string folder_ = temp_.path();
 };
 
 TEST_F(Registry, keys_and_value_names_match_without_regard_to_case) {

@@ -1,0 +1,55 @@
+// An INI file in memory, line by line, as the profile functions read and
+// change it. Lines that are not touched by a change keep their exact bytes,
+// line ending included, so comments, blank lines and odd lines survive.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win::detail {
+
+// The longest value a read gives, in bytes; longer values are cut.
+constexpr std::size_t kProfileValueMax = 2047;
+
+class IniDocument {
+ public:
+  // Any bytes make a document: lines before the first section, lines without
+  // "=", NUL bytes and garbage are kept but hold no key.
+  static IniDocument Parse(std::string_view bytes);
+
+  // The value of the first key of that name in the first section of that
+  // name (names trimmed, letter case ignored), trimmed of blanks and cut to
+  // kProfileValueMax bytes; nothing when the section or the key is missing.
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+  // Sets the key: in place when present, else at the end of its section, or
+  // in a new section at the end. False, with nothing changed, for a name or
+  // value that one line cannot hold: an empty section or key name, a line
+  // break or NUL byte anywhere, "]" in a section name, or a key name that
+  // holds "=" or starts like a section or a comment.
+  bool Set(std::string_view section, std::string_view key, std::string_view value);
+
+  std::string Serialize() const;
+
+ private:
+  enum class Kind { kOther, kSection, kKey };
+  struct Line {
+    std::string text;    // without its line ending
+    std::string ending;  // "\r\n", "\n", or "" for a last line without one
+    Kind kind = Kind::kOther;
+    std::string name;    // section or key name, trimmed
+    std::size_t value_at = 0;  // for a key: where the text after "=" starts
+  };
+  static Line Classify(std::string text, std::string ending, bool in_section);
+  // Index of the first section line of that name, or npos.
+  std::size_t FindSection(std::string_view name) const;
+  // Index of the first key of that name in the section at `header`, or npos.
+  std::size_t FindKey(std::size_t header, std::string_view name) const;
+
+  std::vector<Line> lines_;
+};
+
+}  // namespace win::detail

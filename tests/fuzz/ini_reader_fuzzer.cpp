@@ -1,0 +1,82 @@
+// The INI reader and writer on arbitrary files. Beyond not crashing, it
+// checks what the profile functions promise: reading keeps every byte of the
+// file, values are never longer than 2047 bytes, and a write that is accepted
+// can be read back and leaves the rest of the file as it was.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "win/profile_document.h"
+
+using win::detail::IniDocument;
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// A name taken from the input, so that odd names (GBK lead bytes at the end,
+// brackets, blanks) get written and read back too.
+std::string_view NameFrom(std::string_view bytes, size_t at, size_t length) {
+  if (at >= bytes.size()) return {};
+  return bytes.substr(at, length);
+}
+
+void WriteAndReadBack(const IniDocument& original, std::string_view section, std::string_view key,
+                      std::string_view value) {
+  IniDocument doc = original;
+  std::string before = doc.Serialize();
+  if (!doc.Set(section, key, value)) {
+    Check(doc.Serialize() == before);
+    return;
+  }
+  std::string after = doc.Serialize();
+  IniDocument again = IniDocument::Parse(after);
+  Check(again.Serialize() == after);
+  std::optional<std::string> read = again.Find(section, key);
+  Check(read.has_value());
+  // What comes back is the value trimmed of blanks and cut, as any read.
+  IniDocument alone = IniDocument::Parse("[s]\r\nk=" + std::string(value) + "\r\n");
+  Check(read == alone.Find("s", "k"));
+  // Every line already in the file is still there, in order, but for the
+  // one line that held the key.
+  size_t pos = 0;
+  size_t start = 0;
+  int rewritten = 0;
+  while (start < before.size()) {
+    size_t nl = before.find('\n', start);
+    size_t end = nl == std::string::npos ? before.size() : nl;
+    std::string_view line = std::string_view(before).substr(start, end - start);
+    start = end + 1;
+    size_t found = after.find(line, pos);
+    if (found == std::string::npos) {
+      ++rewritten;
+      continue;
+    }
+    pos = found + line.size();
+  }
+  Check(rewritten <= 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  IniDocument doc = IniDocument::Parse(bytes);
+  Check(doc.Serialize() == bytes);
+
+  const char* sections[] = {"TunedeskSet", "KeyMap", "S", ""};
+  const char* keys[] = {"ServerIP", "RoomName", "Play", "priority", "A", ""};
+  for (const char* section : sections)
+    for (const char* key : keys) {
+      std::optional<std::string> value = doc.Find(section, key);
+      Check(!value || value->size() <= win::detail::kProfileValueMax);
+    }
+
+  WriteAndReadBack(doc, "TunedeskSet", "RoomName", "Room 1");
+  WriteAndReadBack(doc, "KeyMap", "Play", "  112  ");
+  WriteAndReadBack(doc, NameFrom(bytes, 0, 8), NameFrom(bytes, 8, 8), NameFrom(bytes, 16, 64));
+  return 0;
+}
