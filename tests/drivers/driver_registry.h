@@ -1,0 +1,30 @@
+// A registry of its own for each test program, in a temporary folder, and
+// the registration of a driver library in it.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "win/drivers.h"
+#include "win/registry.h"
+
+namespace drivers_test {
+
+inline std::string TemporaryFolder() {
+  static std::string folder = [] {
+    char pattern[] = "/tmp/tunedesk-drivers-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return std::string(made != nullptr ? made : "/tmp");
+  }();
+  return folder;
+}
+
+inline void UseTemporaryRegistry() {
+  setenv("TUNEDESK_REGISTRY", (TemporaryFolder() + "/registry").c_str(), 1);
+}
+
+inline bool RegisterReeldrv(const std::string& libraryPath) {
+  return win::RegSetString(win::HKEY_LOCAL_MACHINE, win::DriverSectionKey("Drivers32"), "reeldrv", libraryPath);
+}
+
+}  // namespace drivers_test

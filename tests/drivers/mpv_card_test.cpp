@@ -1,0 +1,216 @@
+// The libmpv driver, headless: no picture (vo=null) and either no sound
+// (ao=null, timed) or the sound written to a WAV file (untimed) to check
+// what is heard.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "client/fmpapi.h"
+#include "command.h"
+#include "driver_registry.h"
+#include "wav_reader.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::string kMedia = MEDIA_DIR;
+
+// Polls the position until `done` holds for it or the time is up; answers
+// the last position read.
+uint32_t PollPosition(uint16_t stream, std::function<bool(uint32_t)> done, std::chrono::milliseconds limit) {
+  auto until = Clock::now() + limit;
+  uint32_t position = FMPGet(stream, 0x206);
+  while (!done(position) && Clock::now() < until) {
+    std::this_thread::sleep_for(20ms);
+    position = FMPGet(stream, 0x206);
+  }
+  return position;
+}
+
+class MpvCardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drivers_test::UseTemporaryRegistry();
+    ASSERT_TRUE(drivers_test::RegisterReeldrv(MPV_DRIVER_PATH));
+    setenv("REELDRV_VIDEO", "none", 1);
+  }
+  void TearDown() override { CloseFMPDriver(); }
+
+  void OpenCard(const std::string& audio) {
+    setenv("REELDRV_AUDIO", audio.c_str(), 1);
+    ASSERT_NE(OpenFMPDriver(), 0u);
+  }
+
+  // The room client's song start.
+  uint16_t StartSong(const std::string& path, const std::function<void(uint16_t)>& beforePlay = {}) {
+    uint16_t stream = static_cast<uint16_t>(FMPOpen(1, path.c_str()));
+    length_ = static_cast<int32_t>(FMPGet(stream, 0x213));
+    kind_ = static_cast<int32_t>(FMPGet(stream, 0x602));
+    if (beforePlay) beforePlay(stream);
+    FMPPlay(stream, 0x300, 0);
+    FMPSeek(stream, 0x202, 100);
+    return stream;
+  }
+
+  // Plays the song through into a WAV file and reads what was heard.
+  drivers_test::Wav Hear(const std::string& song, const std::function<void(uint16_t)>& beforePlay) {
+    std::string wav = drivers_test::TemporaryFolder() + "/heard.wav";
+    std::remove(wav.c_str());
+    OpenCard("wav:" + wav);
+    uint16_t stream = StartSong(song, beforePlay);
+    PollPosition(stream, [](uint32_t p) { return p == 0; }, 10s);
+    CloseFMPDriver();  // the WAV file is complete once the player is gone
+    return drivers_test::ReadWav(wav);
+  }
+
+  int32_t length_ = 0;
+  int32_t kind_ = 0;
+};
+
+TEST_F(MpvCardTest, the_position_rises_holds_while_paused_follows_a_seek_and_is_0_after_the_end_and_stop) {
+  OpenCard("none");
+  EXPECT_EQ(FMPGet(0, 0x206), 0u);  // nothing opened yet
+  uint16_t stream = StartSong(kMedia + "/tones-lr.mpg");
+  EXPECT_NE(stream, 0);
+  EXPECT_NEAR(length_, 3000, 40);  // within a frame at 25 frames a second
+  EXPECT_EQ(kind_, 1);
+  EXPECT_NE(FMPGet(stream, 0x206), 0u);
+
+  uint32_t early = PollPosition(stream, [](uint32_t p) { return p >= 300; }, 2s);
+  uint32_t later = PollPosition(stream, [&](uint32_t p) { return p >= early + 200; }, 2s);
+  EXPECT_GT(later, early);
+
+  FMPPause(stream);
+  uint32_t paused = FMPGet(stream, 0x206);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_NE(paused, 0u);
+  EXPECT_EQ(FMPGet(stream, 0x206), paused);
+
+  FMPSeek(stream, 0x200, 2000);
+  FMPPlay(stream, 2, 0x200);
+  uint32_t sought = PollPosition(stream, [](uint32_t p) { return p >= 2000; }, 2s);
+  EXPECT_GE(sought, 2000u);
+  EXPECT_LT(sought, 2600u);
+
+  EXPECT_EQ(PollPosition(stream, [](uint32_t p) { return p == 0; }, 3s), 0u);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(FMPGet(stream, 0x206), 0u);
+
+  stream = StartSong(kMedia + "/tones-lr.mpg");
+  EXPECT_NE(PollPosition(stream, [](uint32_t p) { return p >= 100; }, 2s), 0u);
+  FMPStop(stream);
+  EXPECT_EQ(FMPGet(stream, 0x206), 0u);
+}
+
+TEST_F(MpvCardTest, an_open_while_a_song_plays_replaces_it) {
+  OpenCard("none");
+  uint16_t first = StartSong(kMedia + "/tones-lr.mpg");
+  FMPSeek(first, 0x200, 2500);
+  FMPPlay(first, 2, 0x200);
+  PollPosition(first, [](uint32_t p) { return p >= 2500; }, 2s);
+  uint16_t second = StartSong(kMedia + "/three-tracks.mpg");
+  EXPECT_NE(second, first);
+  EXPECT_EQ(kind_, 3);
+  EXPECT_LT(FMPGet(second, 0x206), 1000u);
+}
+
+TEST_F(MpvCardTest, a_missing_or_damaged_file_still_gets_a_handle_and_soon_reads_position_0) {
+  OpenCard("none");
+  for (std::string name : {"missing.mpg", "damaged.mpg"}) {
+    SCOPED_TRACE(name);
+    auto started = Clock::now();
+    uint16_t stream = StartSong(kMedia + "/" + name);
+    EXPECT_NE(stream, 0);
+    EXPECT_EQ(PollPosition(stream, [](uint32_t p) { return p == 0; }, 3s), 0u);
+    EXPECT_LT(Clock::now() - started, 6s);
+  }
+  // The player is still good for the next song.
+  StartSong(kMedia + "/tones-lr.mpg");
+  EXPECT_GT(length_, 2900);
+}
+
+TEST_F(MpvCardTest, the_chosen_audio_track_is_heard_and_the_choice_ends_with_the_file) {
+  std::string song = kMedia + "/three-tracks.mpg";
+  drivers_test::Wav chosen = Hear(song, [](uint16_t stream) { EXPECT_EQ(FMPSelectStream(stream, 0x24, 2), 1u); });
+  EXPECT_EQ(kind_, 3);
+  ASSERT_GT(drivers_test::Seconds(chosen), 2.5);
+  double heard = drivers_test::ToneLevel(chosen, 0, 600, 0.5, 2.5);
+  EXPECT_GT(heard, 0.01);
+  EXPECT_LT(drivers_test::ToneLevel(chosen, 0, 300, 0.5, 2.5), heard / 20);
+
+  // A track the file lacks is refused instead of silencing the song.
+  std::string wav = drivers_test::TemporaryFolder() + "/next.wav";
+  std::remove(wav.c_str());
+  OpenCard("wav:" + wav);
+  StartSong(song, [](uint16_t stream) { FMPSelectStream(stream, 0x24, 3); });
+  PollPosition(0, [](uint32_t p) { return p == 0; }, 10s);
+  StartSong(song, [](uint16_t stream) { EXPECT_EQ(FMPSelectStream(stream, 0x24, 4), 0u); });
+  PollPosition(0, [](uint32_t p) { return p == 0; }, 10s);
+  CloseFMPDriver();
+  drivers_test::Wav next = drivers_test::ReadWav(wav);
+  double end = drivers_test::Seconds(next);
+  ASSERT_GT(end, 2.5);
+  heard = drivers_test::ToneLevel(next, 0, 300, end - 2.0, end - 0.5);
+  EXPECT_GT(heard, 0.01);
+  EXPECT_LT(drivers_test::ToneLevel(next, 0, 1200, end - 2.0, end - 0.5), heard / 20);
+}
+
+TEST_F(MpvCardTest, the_channel_settings_route_the_left_or_the_right_input_or_stereo) {
+  struct Case {
+    const char* what;
+    uint32_t left, right;  // sources of the left and right outputs
+    double left440, right440;  // expected presence of each input's tone
+  } cases[] = {
+      {"left input on both", 0x64, 0x64, 1, 1},
+      {"right input on both", 0x640000, 0x640000, 0, 0},
+      {"stereo", 0x64, 0x640000, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    drivers_test::Wav heard = Hear(kMedia + "/tones-lr.mpg", [&](uint16_t stream) {
+      FMPSet(stream, 0x511, c.left);
+      FMPSet(stream, 0x512, c.right);
+    });
+    ASSERT_EQ(heard.channels, 2);
+    for (int channel : {0, 1}) {
+      bool wants440 = (channel == 0 ? c.left440 : c.right440) > 0;
+      double tone440 = drivers_test::ToneLevel(heard, channel, 440, 1.0, 2.5);
+      double tone1000 = drivers_test::ToneLevel(heard, channel, 1000, 1.0, 2.5);
+      SCOPED_TRACE(channel);
+      double wanted = wants440 ? tone440 : tone1000;
+      EXPECT_GT(wanted, 0.01);
+      EXPECT_LT(wants440 ? tone1000 : tone440, wanted / 20);
+    }
+  }
+}
+
+TEST_F(MpvCardTest, the_volume_level_is_kept_and_each_step_is_heard_louder_or_quieter) {
+  auto loudness = [&](uint32_t level) {
+    drivers_test::Wav heard = Hear(kMedia + "/tones-lr.mpg", [&](uint16_t stream) {
+      EXPECT_EQ(FMPSet(stream, 0x503, level * 0x10001), 1u);
+      EXPECT_EQ(FMPGet(stream, 0x503), level * 0x10001);
+    });
+    return drivers_test::ToneLevel(heard, 0, 440, 1.0, 2.5);
+  };
+  double quiet = loudness(180), middle = loudness(200), loud = loudness(220);
+  // 20 levels are about 3 dB: about 1.4 times the amplitude.
+  EXPECT_GT(middle / quiet, 1.25);
+  EXPECT_GT(loud / middle, 1.25);
+  EXPECT_NEAR(loud / middle, middle / quiet, 0.1);
+}
+
+TEST(MpvVolume, levels_map_to_even_decibel_steps_on_mpvs_cubic_curve) {
+  EXPECT_EQ(reeldrv::LevelToMpvVolume(0), 0.0);
+  EXPECT_NEAR(reeldrv::LevelToMpvVolume(255), 100.0, 1e-9);
+  // 60 * log10(v / 100) is the gain in dB; it must fall by 40/255 dB a level.
+  for (uint32_t level : {1u, 20u, 128u, 234u}) {
+    double decibels = 60 * std::log10(reeldrv::LevelToMpvVolume(level) / 100);
+    EXPECT_NEAR(decibels, -40.0 * (255 - level) / 255, 1e-9) << level;
+  }
+}
+
+}  // namespace
