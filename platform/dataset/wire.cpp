@@ -315,7 +315,6 @@ Channel::~Channel() {
 
 std::unique_ptr<Channel> Channel::Connect(const std::string& host, int port, int timeout_ms,
                                           std::string& error) {
-  const std::string where = host + ":" + std::to_string(port);
   if (host.empty()) {
     error = "no server address given";
     return nullptr;
@@ -345,22 +344,21 @@ std::unique_ptr<Channel> Channel::Connect(const std::string& host, int port, int
   auto channel = std::make_unique<Channel>(fd);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     if (errno != EINPROGRESS) {
-      error = "cannot connect to " + where + ": " + std::strerror(errno);
+      error = std::strerror(errno);
       return nullptr;
     }
     pollfd pfd{fd, POLLOUT, 0};
     int rc;
     do rc = ::poll(&pfd, 1, timeout_ms); while (rc < 0 && errno == EINTR);
     if (rc == 0) {
-      error = "cannot connect to " + where + ": no answer within " + std::to_string(timeout_ms) +
-              " ms";
+      error = "no answer within " + std::to_string(timeout_ms) + " ms";
       return nullptr;
     }
     int soerr = 0;
     socklen_t len = sizeof soerr;
     getsockopt(fd, SOL_SOCKET, SO_ERROR, &soerr, &len);
     if (rc < 0 || soerr != 0) {
-      error = "cannot connect to " + where + ": " + std::strerror(rc < 0 ? errno : soerr);
+      error = std::strerror(rc < 0 ? errno : soerr);
       return nullptr;
     }
   }

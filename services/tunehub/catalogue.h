@@ -1,0 +1,82 @@
+// The catalogue database behind the providers: a read-only, locked-down
+// SQLite connection for the clients' statements, and the writer that
+// records service calls. The database is UTF-8; callers convert at the edge.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tunehub {
+
+// Schema of the catalogue and its indexes: each statement the room clients
+// send (equality on SEX, SINGER, TYPE, SONGLANGUAGE and SINGID, and a prefix
+// LIKE on FIRSTWORD) is answered from one of them. FIRSTWORD compares
+// without letter case so that LIKE can use its index.
+extern const char* const kCatalogueSchema;
+// The table behind tempDataSetProvider.
+extern const char* const kServiceCallSchema;
+constexpr const char* kServiceCallTable = "servicecall";
+
+struct Limits {
+  int statement_bytes = 4096;
+  int expression_depth = 64;
+  int run_ms = 2000;
+  std::size_t max_rows = 200000;
+  std::size_t max_bytes = 12u << 20;
+};
+
+struct Result {
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::optional<std::string>>> rows;
+};
+
+struct SqliteCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Database = std::unique_ptr<sqlite3, SqliteCloser>;
+
+// One client's view of the catalogue. Only a single SELECT that reads the
+// catalogue tables is run; anything else is refused with a message.
+class CatalogueReader {
+ public:
+  // nullptr and a message when the file cannot be opened as a catalogue.
+  static std::unique_ptr<CatalogueReader> Open(const std::string& path, const Limits& limits,
+                                               std::string& error);
+  // The statement is in the clients' dialect, UTF-8.
+  std::optional<Result> Run(const std::string& sql, std::string& error);
+
+ private:
+  CatalogueReader(Database db, const Limits& limits) : db_(std::move(db)), limits_(limits) {}
+  static int Progress(void* self);
+  Database db_;
+  Limits limits_;
+  std::chrono::steady_clock::time_point deadline_;
+};
+
+// Service calls, inserted with bound parameters only and committed durably
+// before they are acknowledged. Shared by every connection.
+class ServiceCallWriter {
+ public:
+  static std::unique_ptr<ServiceCallWriter> Open(const std::string& path, std::string& error);
+  // One record: field names and values (UTF-8); false and a message when the
+  // record names a field other than ClientName or the insert fails.
+  bool Insert(const std::vector<std::pair<std::string, std::optional<std::string>>>& fields,
+              std::string& error);
+
+ private:
+  explicit ServiceCallWriter(Database db) : db_(std::move(db)) {}
+  std::mutex lock_;
+  Database db_;
+};
+
+// Creates the catalogue tables in a new or empty database (for the demo
+// catalogue, tests and benchmarks).
+bool CreateCatalogue(sqlite3* db, std::string& error);
+
+}  // namespace tunehub

@@ -1,0 +1,126 @@
+// tunehub: the catalogue application server of the karaoke rooms.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "demo.h"
+#include "server.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: tunehub --database FILE [options]\n"
+    "       tunehub --make-demo FILE [--songs N] [--videos DIR]\n"
+    "\n"
+    "Serves the song catalogue in FILE (SQLite) to the room clients.\n"
+    "\n"
+    "  -d, --database FILE      the catalogue database\n"
+    "  -a, --address ADDR       IPv4 address to listen on (default 0.0.0.0)\n"
+    "  -p, --port N             TCP port (default 211; below 1024 needs root)\n"
+    "  -l, --log FILE           append one line per request to FILE\n"
+    "      --max-connections N  room connections served at once (default 256)\n"
+    "      --query-ms N         longest run of one statement (default 2000)\n"
+    "      --max-rows N         largest result in rows (default 200000)\n"
+    "      --make-demo FILE     build the demo catalogue in FILE and exit\n"
+    "      --songs N            songs in the demo catalogue (default 3000)\n"
+    "      --videos DIR         demo videos (*.mpg) for the songs' paths\n"
+    "  -h, --help               show this text\n";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "tunehub: %s\n", message.c_str());
+  return 2;
+}
+
+bool ParseNumber(const char* text, long low, long high, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text, &end, 10);
+  if (errno || end == text || *end || v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tunehub::ServerOptions options;
+  tunehub::DemoOptions demo;
+  bool make_demo = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = nullptr;
+    long n = 0;
+    if (arg == "-d" || arg == "--database") {
+      if (!(v = value())) return Fail("option " + arg + " needs a file");
+      options.database = v;
+    } else if (arg == "-a" || arg == "--address") {
+      if (!(v = value())) return Fail("option " + arg + " needs an address");
+      options.address = v;
+    } else if (arg == "-p" || arg == "--port") {
+      if (!(v = value()) || !ParseNumber(v, 0, 65535, n))
+        return Fail("option " + arg + " needs a port number from 0 to 65535");
+      options.port = static_cast<int>(n);
+    } else if (arg == "-l" || arg == "--log") {
+      if (!(v = value())) return Fail("option " + arg + " needs a file");
+      options.log_path = v;
+    } else if (arg == "--max-connections") {
+      if (!(v = value()) || !ParseNumber(v, 1, 100000, n))
+        return Fail("option " + arg + " needs a number from 1 to 100000");
+      options.max_connections = static_cast<int>(n);
+    } else if (arg == "--query-ms") {
+      if (!(v = value()) || !ParseNumber(v, 1, 600000, n))
+        return Fail("option " + arg + " needs a number of milliseconds");
+      options.limits.run_ms = static_cast<int>(n);
+    } else if (arg == "--max-rows") {
+      if (!(v = value()) || !ParseNumber(v, 1, 10000000, n))
+        return Fail("option " + arg + " needs a number of rows");
+      options.limits.max_rows = static_cast<std::size_t>(n);
+    } else if (arg == "--make-demo") {
+      if (!(v = value())) return Fail("option " + arg + " needs a file");
+      demo.path = v;
+      make_demo = true;
+    } else if (arg == "--songs") {
+      if (!(v = value()) || !ParseNumber(v, 1, 89999999, n))
+        return Fail("option " + arg + " needs a number of songs");
+      demo.songs = static_cast<int>(n);
+    } else if (arg == "--videos") {
+      if (!(v = value())) return Fail("option " + arg + " needs a folder");
+      demo.videos = v;
+    } else {
+      return Fail("unknown option " + arg + " (see tunehub --help)");
+    }
+  }
+
+  std::string error;
+  if (make_demo) {
+    if (!tunehub::BuildDemoCatalogue(demo, error)) return Fail(error);
+    std::printf("tunehub: demo catalogue of %d songs in %s\n", demo.songs, demo.path.c_str());
+    return 0;
+  }
+  if (options.database.empty()) return Fail("no database given (--database FILE)");
+  if (access(options.database.c_str(), R_OK) != 0)
+    return Fail("cannot read the database " + options.database + ": " + std::strerror(errno));
+
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGTERM, OnSignal);
+  std::signal(SIGINT, OnSignal);
+  auto server = tunehub::Server::Start(options, error);
+  if (!server) return Fail(error);
+  std::printf("tunehub: serving %s on %s:%d\n", options.database.c_str(),
+              options.address.c_str(), server->port());
+  std::fflush(stdout);
+  while (!g_stop) pause();
+  server->Stop();
+  return 0;
+}

@@ -1,0 +1,146 @@
+// The catalogue reader in-process: what it refuses, what it stops, and that
+// each statement the room clients send is answered from an index.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "catalogue.h"
+#include "fixture.h"
+
+namespace {
+
+class Catalogue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = fixture::TempDir() + "/catalogue.db";
+    fixture::MakeCatalogue(db_);
+    std::string error;
+    // The writer adds the service-call table, as the server does at start.
+    writer_ = tunehub::ServiceCallWriter::Open(db_, error);
+    ASSERT_TRUE(writer_) << error;
+  }
+  std::unique_ptr<tunehub::CatalogueReader> Reader(tunehub::Limits limits = {}) {
+    std::string error;
+    auto r = tunehub::CatalogueReader::Open(db_, limits, error);
+    EXPECT_TRUE(r) << error;
+    return r;
+  }
+  std::string db_;
+  std::unique_ptr<tunehub::ServiceCallWriter> writer_;
+};
+
+TEST_F(Catalogue, statements_that_are_not_one_select_of_the_catalogue_are_refused) {
+  const char* refused[] = {
+      "delete from vodinfo",
+      "update singer set SEX='女'",
+      "insert into singer values('x','男','y')",
+      "drop table vodinfo",
+      "create table t(x)",
+      "attach database '/tmp/x.db' as x",
+      "pragma table_info(vodinfo)",
+      "select * from pragma_table_info('vodinfo')",
+      "select * from sqlite_master",
+      "select * from servicecall",
+      "select load_extension('x')",
+      "begin",
+      "vacuum",
+      "select * from singer; delete from singer",
+      "select 1; select 2",
+      "explain select * from singer",
+      "with t(x) as (select 1 union all select x+1 from t) select x from t",
+      "",
+      "  ",
+  };
+  auto reader = Reader();
+  for (const char* sql : refused) {
+    std::string error;
+    EXPECT_FALSE(reader->Run(sql, error)) << sql;
+    EXPECT_FALSE(error.empty()) << sql;
+  }
+  EXPECT_EQ(fixture::CountRows(db_, "vodinfo"), 25);
+  EXPECT_EQ(fixture::CountRows(db_, "singer"), 24);
+}
+
+TEST_F(Catalogue, a_singer_named_like_a_column_is_compared_as_text) {
+  auto reader = Reader();
+  std::string error;
+  auto r = reader->Run("select * from singer where SINGNAME=\"SEX\"", error);
+  ASSERT_TRUE(r) << error;
+  ASSERT_EQ(r->rows.size(), 1u);
+  EXPECT_EQ(*r->rows[0][0], "SEX");
+  r = reader->Run("select SINGID,SINGNAME,SINGER from vodinfo where SINGER=\"小\"\"虎\"\"队\"", error);
+  ASSERT_TRUE(r) << error;
+  EXPECT_EQ(r->rows.size(), 2u);
+}
+
+TEST_F(Catalogue, a_runaway_query_is_stopped_with_an_error) {
+  tunehub::Limits limits;
+  limits.run_ms = 200;
+  limits.max_rows = 100000000;
+  limits.max_bytes = 1u << 30;
+  auto reader = Reader(limits);
+  std::string error;
+  EXPECT_FALSE(reader->Run("select count(*) from vodinfo a, vodinfo b, vodinfo c, vodinfo d, "
+                           "vodinfo e, vodinfo f",
+                           error));
+  EXPECT_NE(error.find("ran longer"), std::string::npos) << error;
+}
+
+TEST_F(Catalogue, results_and_statements_over_their_bounds_are_refused) {
+  tunehub::Limits limits;
+  limits.max_rows = 10;
+  auto reader = Reader(limits);
+  std::string error;
+  EXPECT_FALSE(reader->Run("select * from vodinfo", error));
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  EXPECT_FALSE(reader->Run("select * from singer where SINGNAME=\"" + std::string(5000, 'x') + "\"",
+                           error));
+  EXPECT_NE(error.find("too long"), std::string::npos) << error;
+}
+
+TEST_F(Catalogue, every_statement_shape_of_the_room_client_uses_an_index) {
+  const char* statements[] = {
+      "select * from singer where SEX='男'",
+      "select SINGID,SINGNAME,SINGER from vodinfo where SINGER='王伟'",
+      "select SINGID,SINGNAME,SINGER from vodinfo where TYPE='流行'",
+      "select SINGID,SINGNAME,SINGER from vodinfo where SONGLANGUAGE='国语'",
+      "select SINGID,SINGNAME,SINGER from vodinfo where SINGID=12345 ",
+      "select PATH1 from vodinfo where SINGID=12345 ",
+      "select SINGID,SINGNAME,SINGER from vodinfo where FIRSTWORD like 'AB%'",
+  };
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(db_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  for (const char* sql : statements) {
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, (std::string("explain query plan ") + sql).c_str(), -1, &s,
+                                 nullptr),
+              SQLITE_OK)
+        << sql;
+    std::string plan;
+    while (sqlite3_step(s) == SQLITE_ROW)
+      plan += reinterpret_cast<const char*>(sqlite3_column_text(s, 3)) + std::string("; ");
+    sqlite3_finalize(s);
+    EXPECT_NE(plan.find("USING INDEX"), std::string::npos) << sql << " -> " << plan;
+  }
+  sqlite3_close(db);
+}
+
+TEST_F(Catalogue, a_prefix_like_matches_the_capitals_from_the_start_only) {
+  auto reader = Reader();
+  std::string error;
+  auto r = reader->Run("select SINGID from vodinfo where FIRSTWORD like \"AB%\"", error);
+  ASSERT_TRUE(r) << error;
+  EXPECT_EQ(r->rows.size(), 3u);  // AB, ABC, ABD; not QPGLY or XYZ
+}
+
+TEST_F(Catalogue, service_calls_take_only_the_room_name) {
+  std::string error;
+  EXPECT_TRUE(writer_->Insert({{"ClientName", std::string("Room1'); drop table singer; --")}}, error));
+  EXPECT_TRUE(writer_->Insert({{"clientname", std::string("")}}, error));
+  EXPECT_FALSE(writer_->Insert({{"CallTime", std::string("x")}}, error));
+  EXPECT_NE(error.find("CallTime"), std::string::npos);
+  EXPECT_EQ(fixture::ServiceCallNames(db_),
+            (std::vector<std::string>{"Room1'); drop table singer; --", ""}));
+  EXPECT_EQ(fixture::CountRows(db_, "singer"), 24);
+}
+
+}  // namespace

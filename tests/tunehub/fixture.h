@@ -1,0 +1,53 @@
+// Shared by the dataset and tunehub tests: a small catalogue with the rows
+// the edge cases need, a temporary folder, a loopback address of its own for
+// each test, and the real tunehub program started on it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+// A fresh folder under /tmp for the running test, removed at exit.
+std::string TempDir();
+// The folder of the built programs and MIDAS.dll.
+std::string BinDir();
+// 127.x.y.z picked from the running test's name, so tests run side by side.
+std::string LoopbackAddress();
+
+// The catalogue (UTF-8 inside):
+//  - singers 男: "王伟" and 7 more, "SEX" (a name equal to a column); 女: 13
+//    singers; 组合: "小\"虎\"队" (quotes) and "小" (a prefix of it); one
+//    female singer with a NULL Path;
+//  - songs: 17 of 王伟 (codes 20001-20017, FIRSTWORD "WW" + letter, type 流行,
+//    language 国语), 2 of 小"虎"队, 1 of 小, 1 of SEX, 12345 ("AB", PATH1
+//    "/songs/12345.mpg"), 12346 ("ABC"), 12347 ("ABD", PATH1 NULL), 12348
+//    ("XYZ", type 民歌, language 英语 with a single quote in its title).
+void MakeCatalogue(const std::string& path);
+int CountRows(const std::string& db, const std::string& table);
+std::vector<std::string> ServiceCallNames(const std::string& db);
+
+class Tunehub {
+ public:
+  // Starts the program and waits until it accepts connections.
+  Tunehub(const std::string& database, const std::string& address,
+          const std::vector<std::string>& extra = {}, int port = 211);
+  ~Tunehub();
+  void Kill(int signal = 9);
+  bool Running() const { return pid_ > 0; }
+  const std::string& log() const { return log_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string log_;
+};
+
+// Runs a program to the end: exit code, with stdout+stderr in `output`.
+int Run(const std::vector<std::string>& argv, std::string& output);
+
+// Connects a plain TCP socket (for raw-frame tests); -1 on failure.
+int RawConnect(const std::string& address, int port = 211);
+
+}  // namespace fixture

@@ -1,0 +1,220 @@
+// The tunehub program over loopback: its options and start-up errors, the
+// protocol's bad frames, a flood of connections, the request log, and the
+// durability of service calls. Frames are written by hand here.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "dataset/wire.h"
+#include "fixture.h"
+#include "text/gbk.h"
+
+namespace {
+
+namespace wire = dataset::wire;
+
+const char kClassId[] = "{6EE68EED-0503-48A7-8626-C11D1330E902}";
+
+class Tunehub : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = fixture::TempDir() + "/catalogue.db";
+    fixture::MakeCatalogue(db_);
+    address_ = fixture::LoopbackAddress();
+  }
+  // A connection that has said hello.
+  std::unique_ptr<wire::Channel> Client(const char* class_id = kClassId) {
+    std::string error;
+    auto c = wire::Channel::Connect(address_, 211, 1000, error);
+    EXPECT_TRUE(c) << error;
+    if (!c) return c;
+    EXPECT_EQ(c->Send(wire::EncodeHello({"Tunehub.DM", class_id}), 1000), wire::Channel::Status::Ok);
+    return c;
+  }
+  static wire::Frame Answer(wire::Channel& c) {
+    wire::Frame f;
+    EXPECT_EQ(c.Receive(f, 3000), wire::Channel::Status::Ok);
+    return f;
+  }
+  // Opens a statement on a connection that has had its hello answered.
+  static std::optional<wire::Packet> Open(wire::Channel& c, const std::string& sql, int packet = -1) {
+    c.Send(wire::EncodeOpen({"songDataSetProvider", text::Utf8ToGbk(sql), packet}), 1000);
+    const wire::Frame f = Answer(c);
+    if (f.type != wire::Type::Data) return std::nullopt;
+    return wire::DecodeData(f.payload);
+  }
+  std::string db_, address_;
+};
+
+TEST_F(Tunehub, options_and_start_up_errors_are_reported_clearly) {
+  const std::string bin = fixture::BinDir() + "/tunehub";
+  const std::string text_file = fixture::TempDir() + "/not-a-database";
+  std::ofstream(text_file) << "hello, this is not SQLite at all, just some text to read\n";
+  const std::string busy = fixture::LoopbackAddress();
+  fixture::Tunehub holder(db_, busy);
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: tunehub"},
+      {{"--database", db_, "--bogus"}, 2, "unknown option --bogus"},
+      {{"--database", db_, "--port", "70000"}, 2, "port number"},
+      {{"--port", "211"}, 2, "no database given"},
+      {{"--database", "/nonexistent/catalogue.db"}, 2, "cannot read the database"},
+      {{"--database", text_file}, 2, "not a catalogue"},
+      {{"--database", db_, "--address", busy}, 2, "Address already in use"},
+      {{"--database", db_, "--address", "not-an-address"}, 2, "invalid address"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {bin};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    std::string out;
+    EXPECT_EQ(fixture::Run(argv, out), c.code) << c.args.back();
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+  }
+}
+
+TEST_F(Tunehub, bad_frames_close_only_their_own_connection) {
+  fixture::Tunehub server(db_, address_);
+  auto good = Client();
+  ASSERT_TRUE(good);
+  EXPECT_EQ(Answer(*good).type, wire::Type::HelloOk);
+  const std::string bad[] = {
+      std::string("\x7f\xff\xff\xff", 4),                        // oversized
+      std::string("\x00\x00\x00\x02\x09\x01", 6),                // wrong version
+      std::string("\x00\x00\x00\x02\x01\x77", 6),                // unknown type
+      std::string("\x00\x00\x00\x06\x01\x01\x00\x00\x00\x09", 10),  // hello with a forged length
+      wire::EncodeOpen({"songDataSetProvider", "select 1", -1}),  // no hello first
+  };
+  for (const auto& frame : bad) {
+    const int fd = fixture::RawConnect(address_);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), ssize_t(frame.size()));
+    // The server closes the connection, perhaps after an error frame.
+    timeval tv{3, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    char buf[256];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) {
+    }
+    EXPECT_EQ(n, 0) << testing::PrintToString(frame);
+    ::close(fd);
+  }
+  // A half-sent frame that stalls holds up nobody else either.
+  const int stalled = fixture::RawConnect(address_);
+  ::send(stalled, "\x00\x00\x01\x00\x01", 5, MSG_NOSIGNAL);
+  auto rows = Open(*good, "select SINGID from vodinfo where SINGID=12345");
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(rows->rows.size(), 1u);
+  ::close(stalled);
+}
+
+TEST_F(Tunehub, a_flood_of_connections_is_bounded_and_the_rooms_already_in_are_served) {
+  fixture::Tunehub server(db_, address_, {"--max-connections", "8"});
+  std::vector<std::unique_ptr<wire::Channel>> rooms;
+  for (int i = 0; i < 8; ++i) {
+    rooms.push_back(Client());
+    ASSERT_EQ(Answer(*rooms.back()).type, wire::Type::HelloOk);
+  }
+  for (int i = 0; i < 20; ++i) {
+    std::string error;
+    auto extra = wire::Channel::Connect(address_, 211, 1000, error);
+    ASSERT_TRUE(extra) << error;
+    wire::Frame f;
+    ASSERT_EQ(extra->Receive(f, 3000), wire::Channel::Status::Ok);
+    EXPECT_EQ(f.type, wire::Type::Error);
+    EXPECT_NE(wire::DecodeError(f.payload)->find("too many connections"), std::string::npos);
+  }
+  for (auto& room : rooms) EXPECT_TRUE(Open(*room, "select * from singer where SEX=\"男\""));
+  rooms.pop_back();
+  // A freed place is taken by the next room once the server has seen it go.
+  bool served = false;
+  for (int attempt = 0; attempt < 50 && !served; ++attempt) {
+    auto next = Client();
+    served = next && Answer(*next).type == wire::Type::HelloOk;
+    if (!served) usleep(100000);
+  }
+  EXPECT_TRUE(served);
+}
+
+TEST_F(Tunehub, an_unknown_class_id_is_answered_with_an_error) {
+  fixture::Tunehub server(db_, address_);
+  auto c = Client("{11111111-2222-3333-4444-555555555555}");
+  const wire::Frame f = Answer(*c);
+  ASSERT_EQ(f.type, wire::Type::Error);
+  EXPECT_NE(wire::DecodeError(f.payload)->find("{11111111-2222-3333-4444-555555555555}"),
+            std::string::npos);
+}
+
+TEST_F(Tunehub, packets_of_one_row_are_fetched_one_at_a_time) {
+  fixture::Tunehub server(db_, address_);
+  auto c = Client();
+  Answer(*c);
+  auto first = Open(*c, "select SINGID from vodinfo where FIRSTWORD like \"AB%\"", 1);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->rows.size(), 1u);
+  ASSERT_NE(first->cursor, 0u);
+  std::uint32_t cursor = first->cursor;
+  int rows = 1;
+  while (cursor) {
+    c->Send(wire::EncodeFetch({cursor, 1}), 1000);
+    auto more = wire::DecodeData(Answer(*c).payload);
+    ASSERT_TRUE(more);
+    rows += static_cast<int>(more->rows.size());
+    cursor = more->cursor;
+  }
+  EXPECT_EQ(rows, 3);
+  c->Send(wire::EncodeFetch({first->cursor, 1}), 1000);
+  EXPECT_EQ(Answer(*c).type, wire::Type::Error);  // that result is finished
+}
+
+TEST_F(Tunehub, the_request_log_has_a_line_for_each_request) {
+  std::string log;
+  {
+    fixture::Tunehub server(db_, address_);
+    log = server.log();
+    auto c = Client();
+    Answer(*c);
+    Open(*c, "select * from singer where SEX=\"女\"");
+    Open(*c, "delete from singer");
+    c->Send(wire::EncodeApply({"tempDataSetProvider", {{{{"ClientName", std::string("Room1")}}}}}),
+            1000);
+    Answer(*c);
+  }
+  std::stringstream text;
+  text << std::ifstream(log).rdbuf();
+  const std::string lines = text.str();
+  EXPECT_NE(lines.find("\tsongDataSetProvider\tselect * from singer where SEX=\"女\"\trows 13"),
+            std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("\tdelete from singer\terror: statement not allowed"), std::string::npos);
+  EXPECT_NE(lines.find("\ttempDataSetProvider\tinsert ClientName=Room1\tapplied"),
+            std::string::npos);
+  EXPECT_NE(lines.find("127."), std::string::npos);  // the client's address
+}
+
+TEST_F(Tunehub, an_acknowledged_service_call_survives_a_kill_of_the_server) {
+  fixture::Tunehub server(db_, address_);
+  auto c = Client();
+  Answer(*c);
+  c->Send(wire::EncodeApply({"tempDataSetProvider",
+                             {{{{"ClientName", std::string("Room7")}}},
+                              {{{"Bogus", std::string("x")}}}}}),
+          1000);
+  const wire::Frame f = Answer(*c);
+  ASSERT_EQ(f.type, wire::Type::Applied);
+  EXPECT_EQ(wire::DecodeApplied(f.payload)->refused, 1u);
+  // The song provider takes no updates.
+  c->Send(wire::EncodeApply({"songDataSetProvider", {{{{"SINGID", std::string("1")}}}}}), 1000);
+  EXPECT_EQ(wire::DecodeApplied(Answer(*c).payload)->refused, 1u);
+  server.Kill(9);
+  EXPECT_EQ(fixture::ServiceCallNames(db_), std::vector<std::string>{"Room7"});
+  EXPECT_EQ(fixture::CountRows(db_, "vodinfo"), 25);
+}
+
+}  // namespace
