@@ -65,6 +65,17 @@ std::optional<OpenDriverEntry> LoadDriverLibrary(const std::string& path) {
   return entry;
 }
 
+// The open driver behind a handle, taken out of the table when `remove`.
+std::optional<OpenDriverEntry> FindOpenDriver(HDRVR hdrvr, bool remove) {
+  DriverTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  auto found = table.open.find(hdrvr);
+  if (found == table.open.end()) return std::nullopt;
+  OpenDriverEntry entry = found->second;
+  if (remove) table.open.erase(found);
+  return entry;
+}
+
 }  // namespace
 
 std::string DriverSectionKey(std::string_view section) {
@@ -102,27 +113,15 @@ HDRVR OpenDriver(LPCWSTR driverName, LPCWSTR sectionName, LPARAM lParam) {
 }
 
 LRESULT SendDriverMessage(HDRVR hdrvr, UINT message, LPARAM lParam1, LPARAM lParam2) {
-  OpenDriverEntry entry;
-  {
-    DriverTable& table = Table();
-    std::lock_guard<std::mutex> guard(table.lock);
-    auto found = table.open.find(hdrvr);
-    if (found == table.open.end()) return 0;
-    entry = found->second;
-  }
-  return entry.proc(entry.driverId, hdrvr, message, lParam1, lParam2);
+  std::optional<OpenDriverEntry> entry = FindOpenDriver(hdrvr, false);
+  if (!entry) return 0;
+  return entry->proc(entry->driverId, hdrvr, message, lParam1, lParam2);
 }
 
 LRESULT CloseDriver(HDRVR hdrvr, LPARAM lParam1, LPARAM lParam2) {
-  OpenDriverEntry entry;
-  {
-    DriverTable& table = Table();
-    std::lock_guard<std::mutex> guard(table.lock);
-    auto found = table.open.find(hdrvr);
-    if (found == table.open.end()) return 0;
-    entry = found->second;
-    table.open.erase(found);
-  }
+  std::optional<OpenDriverEntry> found = FindOpenDriver(hdrvr, true);
+  if (!found) return 0;
+  const OpenDriverEntry& entry = *found;
   LRESULT result = entry.proc(entry.driverId, hdrvr, DRV_CLOSE, lParam1, lParam2);
   entry.proc(0, hdrvr, DRV_DISABLE, 0, 0);
   entry.proc(0, hdrvr, DRV_FREE, 0, 0);

@@ -26,8 +26,7 @@ std::vector<uint32_t> SeenMessages() {
 class DriverLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    drivers_test::UseTemporaryRegistry();
-    ASSERT_TRUE(drivers_test::RegisterReeldrv(PROBE_DRIVER_PATH));
+    ASSERT_TRUE(drivers_test::UseRegistryWithReeldrv(PROBE_DRIVER_PATH));
     ProbeForget();
   }
 };

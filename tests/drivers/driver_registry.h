@@ -27,4 +27,10 @@ inline bool RegisterReeldrv(const std::string& libraryPath) {
   return win::RegSetString(win::HKEY_LOCAL_MACHINE, win::DriverSectionKey("Drivers32"), "reeldrv", libraryPath);
 }
 
+// A fresh registry of the test's own in which "reeldrv" is the library.
+inline bool UseRegistryWithReeldrv(const std::string& libraryPath) {
+  UseTemporaryRegistry();
+  return RegisterReeldrv(libraryPath);
+}
+
 }  // namespace drivers_test

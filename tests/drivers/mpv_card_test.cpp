@@ -34,8 +34,7 @@ uint32_t PollPosition(uint16_t stream, std::function<bool(uint32_t)> done, std::
 class MpvCardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    drivers_test::UseTemporaryRegistry();
-    ASSERT_TRUE(drivers_test::RegisterReeldrv(MPV_DRIVER_PATH));
+    ASSERT_TRUE(drivers_test::UseRegistryWithReeldrv(MPV_DRIVER_PATH));
     setenv("REELDRV_VIDEO", "none", 1);
   }
   void TearDown() override { CloseFMPDriver(); }

@@ -40,8 +40,7 @@ std::vector<Sent> Commands() {
 class SimCardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    drivers_test::UseTemporaryRegistry();
-    ASSERT_TRUE(drivers_test::RegisterReeldrv(SIM_DRIVER_PATH));
+    ASSERT_TRUE(drivers_test::UseRegistryWithReeldrv(SIM_DRIVER_PATH));
     logPath_ = drivers_test::TemporaryFolder() + "/sim.log";
     std::remove(logPath_.c_str());
     setenv("REELDRV_SIM_LOG", logPath_.c_str(), 1);
