@@ -334,6 +334,16 @@ std::optional<std::string> RegQueryString(HKEY root, std::string_view subkey, st
   return value->data;
 }
 
+std::vector<std::string> RegValueNames(HKEY root, std::string_view subkey) {
+  std::vector<std::string> names;
+  std::optional<std::vector<std::string>> path = SplitKeyPath(subkey);
+  std::optional<Hive> hive = path ? Load(root) : std::nullopt;
+  Key* key = hive ? FindKey(*hive, *path) : nullptr;
+  if (key)
+    for (const Value& v : key->values) names.push_back(v.name);
+  return names;
+}
+
 bool RegKeyExists(HKEY root, std::string_view subkey) {
   std::optional<std::vector<std::string>> path = SplitKeyPath(subkey);
   if (!path) return false;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win {
 
@@ -41,6 +42,10 @@ std::optional<std::string> RegQueryString(HKEY root, std::string_view subkey, st
 // Sets the string value, creating the key (and the keys above it) when
 // missing; every other value stays as it was. False on any failure.
 bool RegSetString(HKEY root, std::string_view subkey, std::string_view name, std::string_view value);
+
+// The names of the values under the key, in the order they were stored;
+// empty when the root or the key is missing or cannot be read.
+std::vector<std::string> RegValueNames(HKEY root, std::string_view subkey);
 
 bool RegKeyExists(HKEY root, std::string_view subkey);
 

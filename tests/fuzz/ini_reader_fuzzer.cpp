@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "win/profile_document.h"
 
@@ -19,6 +20,21 @@ void Check(bool ok) {
 
 // A name taken from the input, so that odd names (GBK lead bytes at the end,
 // brackets, blanks) get written and read back too.
+// The lines of a file without their endings, split as the reader does.
+std::vector<std::string_view> Lines(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t nl = bytes.find('\n', start);
+    size_t end = nl == std::string_view::npos ? bytes.size() : nl;
+    std::string_view line = bytes.substr(start, end - start);
+    if (nl != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
 std::string_view NameFrom(std::string_view bytes, size_t at, size_t length) {
   if (at >= bytes.size()) return {};
   return bytes.substr(at, length);
@@ -40,24 +56,21 @@ void WriteAndReadBack(const IniDocument& original, std::string_view section, std
   // What comes back is the value trimmed of blanks and cut, as any read.
   IniDocument alone = IniDocument::Parse("[s]\r\nk=" + std::string(value) + "\r\n");
   Check(read == alone.Find("s", "k"));
-  // Every line already in the file is still there, in order, but for the
-  // one line that held the key.
-  size_t pos = 0;
-  size_t start = 0;
-  int rewritten = 0;
-  while (start < before.size()) {
-    size_t nl = before.find('\n', start);
-    size_t end = nl == std::string::npos ? before.size() : nl;
-    std::string_view line = std::string_view(before).substr(start, end - start);
-    start = end + 1;
-    size_t found = after.find(line, pos);
-    if (found == std::string::npos) {
-      ++rewritten;
-      continue;
-    }
-    pos = found + line.size();
+  // The rest of the file is as it was: the write replaced one line, added
+  // one line to a section, or added a section of two lines at the end.
+  std::vector<std::string_view> old_lines = Lines(before), new_lines = Lines(after);
+  if (new_lines.size() == old_lines.size()) {
+    size_t differing = 0;
+    for (size_t i = 0; i < old_lines.size(); ++i) differing += old_lines[i] != new_lines[i];
+    Check(differing <= 1);
+  } else if (new_lines.size() == old_lines.size() + 1) {
+    size_t i = 0;
+    while (i < old_lines.size() && old_lines[i] == new_lines[i]) ++i;
+    for (; i < old_lines.size(); ++i) Check(old_lines[i] == new_lines[i + 1]);
+  } else {
+    Check(new_lines.size() == old_lines.size() + 2);
+    for (size_t i = 0; i < old_lines.size(); ++i) Check(old_lines[i] == new_lines[i]);
   }
-  Check(rewritten <= 1);
 }
 
 }  // namespace

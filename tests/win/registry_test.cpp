@@ -79,6 +79,9 @@ TEST_F(Registry, every_other_value_is_kept_through_writes_and_deletes) {
   EXPECT_EQ(RegQueryString(HKEY_LOCAL_MACHINE, "\\Software\\Other", "Tunedesk"), "3");
   EXPECT_EQ(RegQueryString(HKEY_CLASSES_ROOT, "\\CLSID\\{x}\\inprocserver32", ""), "/lib/engine.so");
   EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kRun));
+  EXPECT_EQ(RegValueNames(HKEY_LOCAL_MACHINE, "software\\microsoft\\windows\\currentversion\\run"),
+            (std::vector<std::string>{"First", ""}));
+  EXPECT_EQ(RegValueNames(HKEY_LOCAL_MACHINE, "\\Software\\Missing"), std::vector<std::string>{});
 }
 
 TEST_F(Registry, names_and_data_of_any_bytes_survive_the_file) {
