@@ -10,6 +10,7 @@
 #include "client/fmpapi.h"
 #include "command.h"
 #include "driver_registry.h"
+#include "text/gbk.h"
 #include "wav_reader.h"
 
 namespace {
@@ -130,6 +131,17 @@ TEST_F(MpvCardTest, a_missing_or_damaged_file_still_gets_a_handle_and_soon_reads
   // The player is still good for the next song.
   StartSong(kMedia + "/tones-lr.mpg");
   EXPECT_GT(length_, 2900);
+}
+
+TEST_F(MpvCardTest, a_chinese_name_on_the_song_share_opens_through_the_mount_point) {
+  std::string shares = drivers_test::TemporaryFolder() + "/shares";
+  std::string folder = shares + "/vodserver/ovravod/歌曲";
+  ASSERT_EQ(std::system(("mkdir -p '" + folder + "' && cp '" + kMedia + "/tones-lr.mpg' '" + folder + "/表.mpg'").c_str()), 0);
+  setenv("TUNEDESK_SHARES", shares.c_str(), 1);
+  OpenCard("none");
+  StartSong(text::Utf8ToGbk("\\\\vodserver\\ovravod\\歌曲\\表.mpg"));
+  unsetenv("TUNEDESK_SHARES");
+  EXPECT_NEAR(length_, 3000, 40);
 }
 
 TEST_F(MpvCardTest, the_chosen_audio_track_is_heard_and_the_choice_ends_with_the_file) {

@@ -17,8 +17,8 @@ TEST(SongPath, names_on_a_share_open_through_its_mount_point_and_others_as_they_
       {"\\\\vodserver\\ovravod\\pop\\01.mpg", "/mnt/shares/vodserver/ovravod/pop/01.mpg"},
       {"//vodserver/ovravod/pop/01.mpg", "/mnt/shares/vodserver/ovravod/pop/01.mpg"},
       {"\\\\vodserver\\ovravod\\.\\a\\\\b.mpg", "/mnt/shares/vodserver/ovravod/a/b.mpg"},
-      // "歌" is 0xB8 0xE8 and "\" 0x5C may trail a lead byte: convert first.
-      {text::Utf8ToGbk("\\\\s\\ovravod\\歌曲\\表.mpg"), "/mnt/shares/s/ovravod/歌曲/表.mpg"},
+      // The second byte of "淺" in GBK is 0x5C, a backslash: convert first.
+      {text::Utf8ToGbk("\\\\s\\ovravod\\淺唱\\表.mpg"), "/mnt/shares/s/ovravod/淺唱/表.mpg"},
       {text::Utf8ToGbk("/media/歌曲/01.mpg"), "/media/歌曲/01.mpg"},
       {"songs\\01.mpg", "songs/01.mpg"},
       // On the share ".." cannot leave it; on the mount point it would.
