@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <vector>
 
@@ -60,47 +61,72 @@ const T& Pick(std::mt19937& rng, const T (&items)[N]) {
   return items[std::uniform_int_distribution<std::size_t>(0, N - 1)(rng)];
 }
 
-std::vector<Singer> MakeSingers(std::mt19937& rng) {
+// Singers for the photos drawn for the demo, when their list is there, and
+// generated ones otherwise; then a group whose name holds double quotes and a
+// singer without a photo, whatever the list holds.
+std::vector<Singer> MakeSingers(std::mt19937& rng, const std::string& photo_list) {
   std::vector<Singer> singers;
+  std::ifstream list(photo_list);
+  std::string line;
+  while (!photo_list.empty() && std::getline(list, line)) {
+    const auto tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+    if (tab1 == std::string::npos || tab2 == std::string::npos) continue;
+    singers.push_back({line.substr(tab1 + 1, tab2 - tab1 - 1), nullptr, line.substr(0, tab1)});
+    const std::string sex = line.substr(tab2 + 1);
+    for (const char* kind : {"男", "女", "组合"})
+      if (sex == kind) singers.back().sex = kind;
+    if (!singers.back().sex) singers.pop_back();
+  }
+  // Each kind is filled up to a few dozen with generated names; they share
+  // the kind's photos in turn (or have none without the list).
+  auto fill = [&](const char* kind, int wanted, auto make_name) {
+    std::vector<std::string> photos;
+    for (const auto& s : singers)
+      if (std::string(s.sex) == kind) photos.push_back(s.path);
+    for (int i = static_cast<int>(photos.size()); i < wanted; ++i)
+      singers.push_back({make_name(i), kind, photos.empty() ? "" : photos[i % photos.size()]});
+  };
+  fill("男", 26, [&](int i) {
+    return std::string(Pick(rng, kSurnames)) + Pick(rng, kMaleNames) + (i % 3 ? Pick(rng, kMaleNames) : "");
+  });
+  fill("女", 26, [&](int i) {
+    return std::string(Pick(rng, kSurnames)) + Pick(rng, kFemaleNames) +
+           (i % 2 ? Pick(rng, kFemaleNames) : "");
+  });
+  fill("组合", 20, [&](int i) {
+    return std::string(Pick(rng, kGroupWords)) + Pick(rng, kGroupWords) + (i % 2 ? "组合" : "乐队");
+  });
+  std::string group_photo;
+  for (const auto& s : singers)
+    if (std::string(s.sex) == "组合" && group_photo.empty()) group_photo = s.path;
+  singers.push_back({"小\"虎\"队", "组合", group_photo});
+  singers.push_back({"无名氏", "男", ""});
+  // Names stay unique, as the photo pages select songs by name.
   std::vector<std::string> used;
-  auto unique = [&](std::string name) {
-    while (std::find(used.begin(), used.end(), name) != used.end()) name += "儿";
-    used.push_back(name);
-    return name;
-  };
-  int photo = 0;
-  auto add = [&](std::string name, const char* sex) {
-    char file[32];
-    std::snprintf(file, sizeof file, "photo%02d.jpg", photo % 24 + 1);
-    ++photo;
-    singers.push_back({unique(std::move(name)), sex, std::string("Photo\\demo\\") + file});
-  };
-  for (int i = 0; i < 26; ++i)
-    add(std::string(Pick(rng, kSurnames)) + Pick(rng, kMaleNames) + (i % 3 ? Pick(rng, kMaleNames) : ""),
-        "男");
-  for (int i = 0; i < 28; ++i)
-    add(std::string(Pick(rng, kSurnames)) + Pick(rng, kFemaleNames) +
-            (i % 2 ? Pick(rng, kFemaleNames) : ""),
-        "女");
-  for (int i = 0; i < 20; ++i)
-    add(std::string(Pick(rng, kGroupWords)) + Pick(rng, kGroupWords) + (i % 2 ? "组合" : "乐队"),
-        "组合");
-  // A group whose name holds double quotes, and a singer without a photo.
-  add("小\"虎\"队", "组合");
-  singers[3].path.clear();
+  for (auto& s : singers) {
+    while (std::find(used.begin(), used.end(), s.name) != used.end()) s.name += "儿";
+    used.push_back(s.name);
+  }
   return singers;
 }
 
-std::vector<std::string> DemoVideos(const std::string& folder) {
+std::vector<std::string> DemoVideos(const std::vector<std::string>& sources) {
   std::vector<std::string> videos;
-  if (folder.empty()) return videos;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const auto ext = entry.path().extension().string();
-    if (entry.is_regular_file() && (ext == ".mpg" || ext == ".MPG" || ext == ".mpeg"))
-      videos.push_back(std::filesystem::absolute(entry.path()).string());
+  for (const auto& source : sources) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(source, ec)) {
+      videos.push_back(std::filesystem::absolute(source).string());
+      continue;
+    }
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(source, ec)) {
+      const auto ext = entry.path().extension().string();
+      if (entry.is_regular_file() && (ext == ".mpg" || ext == ".MPG" || ext == ".mpeg"))
+        found.push_back(std::filesystem::absolute(entry.path()).string());
+    }
+    std::sort(found.begin(), found.end());
+    videos.insert(videos.end(), found.begin(), found.end());
   }
-  std::sort(videos.begin(), videos.end());
   return videos;
 }
 
@@ -122,7 +148,7 @@ bool BuildDemoCatalogue(const DemoOptions& options, std::string& error) {
   sqlite3_exec(db.get(), "begin", nullptr, nullptr, nullptr);
 
   std::mt19937 rng(options.seed);
-  const auto singers = MakeSingers(rng);
+  const auto singers = MakeSingers(rng, options.photo_list);
   sqlite3_stmt* ins = nullptr;
   sqlite3_prepare_v2(db.get(), "insert into singer(SINGNAME,SEX,Path) values(?,?,?)", -1, &ins,
                      nullptr);
@@ -162,10 +188,7 @@ bool BuildDemoCatalogue(const DemoOptions& options, std::string& error) {
         initials += s.initial;
       }
     }
-    // Every singer but the last male one has songs; that one shows how a
-    // singer without songs behaves.
-    std::size_t who = static_cast<std::size_t>(i) % singers.size();
-    if (who == 25) who = 0;
+    const std::size_t who = static_cast<std::size_t>(i) % singers.size();
     const std::string path =
         videos.empty() ? "songs/" + std::to_string(code) + ".mpg" : videos[i % videos.size()];
     sqlite3_bind_int(ins, 1, code);

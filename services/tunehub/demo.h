@@ -4,13 +4,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tunehub {
 
 struct DemoOptions {
   std::string path;         // database file, replaced if it exists
   int songs = 3000;
-  std::string videos;       // folder of demo videos for PATH1 (cycled); empty: none
+  // Demo videos for PATH1, cycled: files, or folders whose *.mpg files count.
+  std::vector<std::string> videos;
+  // The demo photos' list, "<path>\t<name>\t<sex>" lines in UTF-8, the path
+  // relative to the program folder; empty or unreadable: singers of our own
+  // without photos.
+  std::string photo_list;
   unsigned seed = 211;
 };
 

@@ -13,7 +13,7 @@ namespace {
 
 const char kUsage[] =
     "Usage: tunehub --database FILE [options]\n"
-    "       tunehub --make-demo FILE [--songs N] [--videos DIR]\n"
+    "       tunehub --make-demo FILE [--songs N] [--videos PATH]... [--photos FILE]\n"
     "\n"
     "Serves the song catalogue in FILE (SQLite) to the room clients.\n"
     "\n"
@@ -26,7 +26,9 @@ const char kUsage[] =
     "      --max-rows N         largest result in rows (default 200000)\n"
     "      --make-demo FILE     build the demo catalogue in FILE and exit\n"
     "      --songs N            songs in the demo catalogue (default 3000)\n"
-    "      --videos DIR         demo videos (*.mpg) for the songs' paths\n"
+    "      --videos PATH        a demo video, or a folder of them (*.mpg), for the\n"
+    "                           songs' paths; may be given more than once\n"
+    "      --photos FILE        the demo photos' list (Photo/demo/singers.txt)\n"
     "  -h, --help               show this text\n";
 
 int Fail(const std::string& message) {
@@ -94,9 +96,12 @@ int main(int argc, char** argv) {
       if (!(v = value()) || !ParseNumber(v, 1, 89999999, n))
         return Fail("option " + arg + " needs a number of songs");
       demo.songs = static_cast<int>(n);
+    } else if (arg == "--photos") {
+      if (!(v = value())) return Fail("option " + arg + " needs a file");
+      demo.photo_list = v;
     } else if (arg == "--videos") {
       if (!(v = value())) return Fail("option " + arg + " needs a folder");
-      demo.videos = v;
+      demo.videos.push_back(v);
     } else {
       return Fail("unknown option " + arg + " (see tunehub --help)");
     }
