@@ -1,5 +1,7 @@
 #include "mpv_card.h"
 
+#include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
