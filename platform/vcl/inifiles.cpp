@@ -11,7 +11,12 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view iden
 }
 
 int TIniFile::ReadInteger(std::string_view section, std::string_view ident, int default_value) const {
-  return StrToIntDef(ReadString(section, ident, ""), default_value);
+  // Only the "0x" form marks hexadecimal in this file; the class library's
+  // other form, "$10", is not a number here.
+  std::string text = Trim(ReadString(section, ident, ""));
+  size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (digits < text.size() && text[digits] == '$') return default_value;
+  return StrToIntDef(text, default_value);
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view ident, bool default_value) const {

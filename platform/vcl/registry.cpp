@@ -1,6 +1,7 @@
 #include "vcl/registry.h"
 
 #include "vcl/sysutils.h"
+#include "win/profile_store.h"
 
 namespace vcl {
 
@@ -18,8 +19,7 @@ void TRegistry::Enter(std::string path, bool writable) {
   size_t last = std::string::npos;
   for (size_t i = 0; i < path.size(); ++i) {
     last = i;
-    unsigned char c = static_cast<unsigned char>(path[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < path.size()) ++i;
+    if (win::detail::StartsDoubleByte(path, i)) ++i;
   }
   if (last != std::string::npos && last + 1 == path.size() && path[last] == '\\') path.pop_back();
   open_ = true;

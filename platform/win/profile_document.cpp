@@ -20,8 +20,7 @@ std::string_view TrimBlanks(std::string_view s) {
 // in GBK, "]" (0x5D) can also be the trail byte of a double-byte character.
 size_t FindSingleByte(std::string_view s, char wanted, size_t from = 0) {
   for (size_t i = from; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < s.size()) {
+    if (StartsDoubleByte(s, i)) {
       ++i;
       continue;
     }

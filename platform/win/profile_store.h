@@ -2,11 +2,20 @@
 // way names are compared, and a write that replaces a whole file at once.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace win::detail {
+
+// Whether a GBK double-byte character starts at `i`: a lead byte with a byte
+// after it. Its trail byte may have the value of a backslash, "]" or a
+// letter, and then stands for none of them.
+inline bool StartsDoubleByte(std::string_view s, std::size_t i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  return c >= 0x81 && c <= 0xFE && i + 1 < s.size();
+}
 
 // Compares two GBK names without regard to the case of ASCII letters. A
 // double-byte character is compared exactly: its trail byte may look like an

@@ -60,7 +60,7 @@ std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path) {
   std::string current;
   for (size_t i = 0; i < path.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(path[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < path.size()) {
+    if (detail::StartsDoubleByte(path, i)) {
       current += path[i];
       current += path[++i];
     } else if (c == '\\') {

@@ -18,7 +18,7 @@ TEST(TIniFile, read_integer_takes_decimal_or_hexadecimal_and_else_the_default) {
   } cases[] = {
       {"A=1", 1},     {"A=-1", -1},     {"A=0x10", 16}, {"A=0X1f", 31},  {"A=0", 0},
       {"A= 7 ", 7},   {"A=yes", -5},    {"A=", -5},     {"A=12abc", -5}, {"A=0x", -5},
-      {"A=1.5", -5},  {"A=99999999999", -5}, {nullptr, -5},
+      {"A=1.5", -5},  {"A=99999999999", -5}, {"A=$10", -5}, {"A=-$10", -5}, {nullptr, -5},
   };
   TempFolder dir;
   TIniFile ini(dir.File("t.ini"));
