@@ -1,0 +1,3 @@
+#include "setup/mainUnit.h"
+
+int main() { return mainUnit::SetupMain(); }
