@@ -85,6 +85,13 @@ class Backend {
   // Whether the screen saver may start (the application's filter dropped
   // the last request or not).
   virtual void AllowScreenSaver(bool allowed) {}
+
+  // For a test clock: true when nothing is scheduled any more, so waiting
+  // would never end (the loops then stop waiting, see vcl/testing.h).
+  virtual bool NothingLeft() { return false; }
+  // A handler polls the queue in a busy wait and found it empty; a test
+  // clock moves on a little so that the wait ends.
+  virtual void BusyWaitStep() {}
 };
 
 // The backend in use; chosen and created at the first call.
@@ -150,10 +157,20 @@ class HeadlessBackend : public Backend {
   bool SetDisplayMode(const DisplayMode& mode) override;
   void AllowScreenSaver(bool allowed) override { screen_saver_allowed_ = allowed; }
 
+  bool NothingLeft() override;
+  void BusyWaitStep() override;
+
   bool UsesTestClock() const { return test_clock_; }
-  // Moves the test clock forward (nothing else happens here).
-  void AdvanceTestClock(std::uint32_t ms) { clock_ += ms; }
   void SetTestClock(std::uint32_t ms) { clock_ = ms; }
+  // Moves the test clock forward to a time, running the scheduled actions
+  // that fall due on the way (in time order).
+  void MoveClockTo(std::uint32_t ms);
+  // An action at a time of the test clock.
+  void Schedule(std::uint32_t at_ms, std::function<void()> action);
+  bool HasScheduled() const { return !scheduled_.empty(); }
+  // The time of the earliest scheduled action (meaningful if HasScheduled).
+  std::uint32_t NextScheduled() const;
+  void ClearSchedule() { scheduled_.clear(); }
 
   // What a test can look at or arrange.
   struct WindowState {
@@ -171,8 +188,15 @@ class HeadlessBackend : public Backend {
   int GrabCount(WORD vk) const;
 
  private:
+  struct Scheduled {
+    std::uint32_t at;
+    long serial;
+    std::function<void()> action;
+  };
   bool test_clock_;
   std::uint32_t clock_ = 0;
+  std::vector<Scheduled> scheduled_;
+  long serial_ = 0;
   std::vector<std::pair<HWND, WindowState>> windows_;
   std::vector<DisplayMode> modes_;
   DisplayMode current_;

@@ -97,6 +97,8 @@ class TComponent : public TObject {
   // The owned component of that name (names compare without regard to case,
   // as the class library does), or null.
   TComponent* FindComponent(const std::string& name) const;
+  // Frees every owned component, last first.
+  void DestroyComponents();
 
  private:
   void InsertComponent(TComponent* c) { components_.push_back(c); }

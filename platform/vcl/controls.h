@@ -120,6 +120,7 @@ class TControl : public TComponent {
   bool VisibleOnForm() const;
 
   virtual bool IsWindowed() const { return false; }
+  virtual TCustomForm* AsForm() { return nullptr; }
   // Whether a point in the control's own coordinates belongs to it for
   // clicks (a window region can cut it down).
   virtual bool HitTest(int x, int y) const;
@@ -141,6 +142,7 @@ class TControl : public TComponent {
   void InvalidateFormRect(const TRect& form_rect);
 
   friend class TWinControl;
+  friend class TCustomForm;
 
  private:
   void FontTouched();
@@ -234,11 +236,23 @@ class TWinControl : public TControl {
   // Whether a click on the control gives it the focus.
   virtual bool FocusOnClick() const { return false; }
   virtual void CreateWnd() {}
+  // Showing has just changed.
+  virtual void ShowingChanged() { Invalidate(); }
+  // The mouse went down (true) or up (false) on the control itself.
+  virtual void PressedChanged(bool down) {}
+  // Keys the control takes before OnKeyDown sees them (Enter on a button);
+  // true when it took the key.
+  virtual bool DialogKey(WORD key) { return false; }
   void VisibleChanged() override;
   void EnabledChanged() override;
+  void FontChanged() override;
   // Recomputes Showing as the class library does, recursing into children
   // while the control shows.
   void UpdateShowing();
+  // Updates Showing when every parent up to the form shows.
+  void UpdateControlState();
+  // The topmost visible, enabled graphic child at a point of the client.
+  TControl* GraphicChildAt(int x, int y) const;
 
   friend class TControl;
   friend class TCustomForm;
@@ -249,6 +263,7 @@ class TWinControl : public TControl {
   void RemoveChild(TControl* c);
   void HandleMouse(TMessage& Message);
   void HandleKey(TMessage& Message);
+  void RemoveFocusFromInside();
 
   std::vector<TControl*> children_;
   mutable HWND handle_ = nullptr;

@@ -6,9 +6,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "vcl/backend.h"
 #include "vcl/controls.h"
 #include "vcl/paint/bitmap.h"
 #include "vcl/sysutils.h"
@@ -105,14 +108,26 @@ class TCustomForm : public TWinControl {
   TControl* ControlAtPoint(int x, int y) const;
 
   void Paint(paint::Canvas& canvas) override;
+  TCustomForm* AsForm() override { return this; }
+  TRect ClientRect() const override;
+  // Whether the window has a system menu (and so closes on Alt+F4).
+  bool HasSystemMenu() const;
+  bool OnScreen() const { return on_screen_; }
+  // How the window looks, for the backend.
+  WindowSpec Spec() const;
 
  protected:
   void VisibleChanged() override;
+  void ShowingChanged() override;
   void BoundsChanged() override;
+  void TextChanged() override;
+  void CreateWnd() override;
 
  private:
   friend class TApplication;
+  friend class TWinControl;
   void PlaceOnScreen();
+  void SpecChanged();
 
   TFormBorderStyle border_style_ = bsSizeable;
   TBorderIcons border_icons_{biSystemMenu, biMinimize, biMaximize};
@@ -163,10 +178,17 @@ class ModalBox {
   // Closes the box as if the button with that result were pressed.
   void Press(int result = IDOK);
   TForm* Form() const { return form_; }
+  // The result a box takes when it is closed without a button: its Cancel
+  // or No button, or OK when it has only that.
+  int DefaultResult() const;
+  // Set when the box was closed because the test clock had nothing left to
+  // do (see vcl/testing.h).
+  bool Unattended() const { return unattended_; }
 
  private:
   friend class TApplication;
   int result_ = 0;
+  bool unattended_ = false;
   TForm* form_ = nullptr;
 };
 
@@ -206,6 +228,10 @@ class TApplication : public TComponent {
   void Run();
   // Dispatches every message waiting, without waiting for more.
   void ProcessMessages();
+  // As ProcessMessages, but never counted as a busy wait (test helpers).
+  void DispatchPending();
+  // When the next timer falls due, if one runs.
+  std::optional<std::uint32_t> NextTimerDue() const;
   // Dispatches one message, waiting for one if none is there.
   void HandleMessage();
   void Terminate();
@@ -229,6 +255,8 @@ class TApplication : public TComponent {
   ModalBox* CurrentModalBox() const;
   // Called when a modal box opens, from inside its nested loop.
   std::function<void(ModalBox&)> OnModalBoxOpened;
+  // Called when a modal box has closed, before it is freed.
+  std::function<void(const ModalBox&)> OnModalBoxClosed;
 
   // Input from the backend, as the devices report it.
   void InputMouse(HWND form, int x, int y, bool down);
@@ -254,9 +282,10 @@ class TApplication : public TComponent {
   void Reset();
 
   // Used by the controls, timers and window calls.
-  HWND AllocateHandle(TObject* owner);
+  HWND AllocateHandle(TObject* owner, bool timer = false);
   void ReleaseHandle(HWND h);
   TObject* HandleOwner(HWND h) const;
+  bool HandleIsTimer(HWND h) const;
   void RegisterForm(TCustomForm* form);
   void UnregisterForm(TCustomForm* form);
   void TimerChanged(class TTimer* timer);
@@ -274,9 +303,13 @@ class TApplication : public TComponent {
   void AdoptForm(TForm* form);
   bool PeekMessage(TMsg& msg);
   void DispatchOne(TMsg& msg);
-  void Idle(bool wait);
+  // Paints, then waits for the next event or timer; false when a test clock
+  // has nothing left to wait for.
+  bool Wait();
   std::uint32_t Now() const;
   HWND KeyTarget() const;
+  void PostInput(HWND target, UINT msg, WPARAM w, LPARAM l);
+  TForm* BuildBoxForm(ModalBox& box);
 
   std::string title_;
   bool title_set_ = false;
@@ -288,9 +321,15 @@ class TApplication : public TComponent {
   std::vector<std::unique_ptr<ModalBox>> boxes_;
   std::vector<TCustomForm*> forms_;
   TCustomForm* active_form_ = nullptr;
-  std::vector<std::pair<HWND, TObject*>> handles_;
+  struct HandleEntry {
+    TObject* owner;
+    bool timer;
+  };
+  std::unordered_map<HWND, HandleEntry> handles_;
   std::uintptr_t next_handle_ = 0x100;
   HWND capture_ = nullptr;
+  HWND input_capture_ = nullptr;
+  int dispatch_depth_ = 0;
   bool keys_down_[256] = {};
 };
 

@@ -25,10 +25,11 @@ class TButton : public TWinControl {
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void KeyUp(WORD& Key, TShiftState Shift) override;
   bool FocusOnClick() const override { return true; }
+  bool DialogKey(WORD key) override;
+  void PressedChanged(bool down) override;
   void DoEnter() override;
   void DoExit() override;
 
-  friend class TWinControl;
   bool down_ = false;
 };
 

@@ -4,12 +4,12 @@
 // the program. Time moves only when a test says so (or when a handler waits
 // for it, see below): the test clock drives the timers and GetTickCount.
 //
-//   vcl::testing::Session session;      // headless, test clock at 0, clean state
+//   vcl::test::Session session;      // headless, test clock at 0, clean state
 //   auto* form = new TForm(Application);
 //   ...
 //   form->Show();
-//   vcl::testing::Click(button);        // press and release over the button
-//   vcl::testing::AdvanceClock(500);    // timers tick, the queue runs
+//   vcl::test::Click(button);        // press and release over the button
+//   vcl::test::AdvanceClock(500);    // timers tick, the queue runs
 //
 // Waiting handlers: a handler that pumps messages until the tick count has
 // moved (a busy wait with ProcessMessages) sees the test clock move 1 ms each
@@ -30,7 +30,7 @@
 #include "vcl/forms.h"
 #include "vcl/paint/bitmap.h"
 
-namespace vcl::testing {
+namespace vcl::test {
 
 // Installs the headless backend with the test clock at `start_ms`, clears the
 // application (forms, queue, timers, hot keys, title, handlers); the
@@ -103,4 +103,4 @@ void WriteSnapshotPng(TCustomForm* form, const std::string& native_path);
 // The centre of a control's clickable part in its form's coordinates.
 TPoint CentreOf(const TControl* control);
 
-}  // namespace vcl::testing
+}  // namespace vcl::test
