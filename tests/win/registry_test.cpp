@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "temp_folder.h"
 
@@ -132,6 +134,28 @@ TEST_F(Registry, writes_keep_the_mode_of_the_file_and_leave_no_temporary_files) 
   for (const auto& entry : fs::directory_iterator(folder_))
     EXPECT_TRUE(entry.path().filename() == ".lock" || entry.path().extension() == ".reg")
         << entry.path();
+}
+
+TEST_F(Registry, programs_writing_at_once_lose_none_of_each_others_values) {
+  constexpr int kWriters = 6, kValues = 15;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool ok = true;
+      for (int v = 0; v < kValues; ++v)
+        ok = RegSetString(HKEY_LOCAL_MACHINE, kRun, "w" + std::to_string(w) + "v" + std::to_string(v), "x") && ok;
+      _exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(RegValueNames(HKEY_LOCAL_MACHINE, kRun).size(), static_cast<size_t>(kWriters * kValues));
 }
 
 TEST_F(Registry, a_missing_registry_folder_is_created_on_the_first_write) {
