@@ -268,11 +268,13 @@ bool EnsureFolder(const std::string& folder) {
 }
 
 // Serialises writers of one registry folder, so that two programs changing
-// values at once do not lose each other's change.
+// values at once do not lose each other's change. The lock file is opened
+// for reading only: a user whose root is writable can then take the lock
+// also when someone else created the file.
 class FolderLock {
  public:
   explicit FolderLock(const std::string& folder)
-      : fd_(open((folder + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+      : fd_(open((folder + "/.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644)) {
     if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
       close(fd_);
       fd_ = -1;
