@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -156,6 +157,35 @@ TEST_F(Registry, programs_writing_at_once_lose_none_of_each_others_values) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   EXPECT_EQ(RegValueNames(HKEY_LOCAL_MACHINE, kRun).size(), static_cast<size_t>(kWriters * kValues));
+}
+
+// Runs `step` as the unprivileged user "nobody" and gives its exit code.
+int AsNobody(const std::function<int()>& step) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 ? step() : 99);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+TEST_F(Registry, a_user_gets_the_rights_the_files_give_him) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  ASSERT_TRUE(RegSetString(HKEY_LOCAL_MACHINE, kRun, "Tunedesk", "/old"));
+  ASSERT_TRUE(RegSetString(HKEY_CURRENT_USER, kRun, "Tunedesk", "/old"));
+  ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(RootFile("HKEY_CURRENT_USER").c_str(), 0666), 0);
+  // Root's files and root's lock file: the machine root is closed to the
+  // user, his own root (mode 0666) is open.
+  EXPECT_EQ(AsNobody([] {
+              bool machine_closed = !RegRootWritable(HKEY_LOCAL_MACHINE) &&
+                                    !RegSetString(HKEY_LOCAL_MACHINE, kRun, "Tunedesk", "/new") &&
+                                    RegQueryString(HKEY_LOCAL_MACHINE, kRun, "Tunedesk") == "/old";
+              bool user_open = RegSetString(HKEY_CURRENT_USER, kRun, "Tunedesk", "/new");
+              return machine_closed && user_open ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(RegQueryString(HKEY_LOCAL_MACHINE, kRun, "Tunedesk"), "/old");
+  EXPECT_EQ(RegQueryString(HKEY_CURRENT_USER, kRun, "Tunedesk"), "/new");
 }
 
 TEST_F(Registry, a_missing_registry_folder_is_created_on_the_first_write) {
