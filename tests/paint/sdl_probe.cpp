@@ -1,0 +1,93 @@
+// A small program with a form, for the tests of the real window: it logs
+// what reaches its controls, one event a line, to the file given first.
+//   sdl_probe LOG                  run under the backend the environment picks
+//   sdl_probe LOG --snapshot PNG   paint the form headless and save it
+//   sdl_probe LOG --hotkey VK      also register VK as hot key 7
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "text/gbk.h"
+#include "vcl/forms.h"
+#include "vcl/stdctrls.h"
+#include "vcl/testing.h"
+#include "vcl/windows.h"
+
+using namespace vcl;
+
+namespace {
+
+std::FILE* g_log = nullptr;
+
+void Log(const std::string& line) {
+  std::fprintf(g_log, "%s\n", line.c_str());
+  std::fflush(g_log);
+}
+
+class ProbeForm : public TForm {
+ public:
+  explicit ProbeForm(TComponent* owner) : TForm(owner) {
+    BorderStyle = bsNone;
+    FormStyle = fsStayOnTop;
+    WindowState = wsMaximized;
+    ClientWidth = 800;
+    ClientHeight = 600;
+    Color = 0x703010;
+    label = new TLabel(this);
+    label->Parent = this;
+    label->SetBounds(40, 20, 500, 30);
+    label->Font->Name = "宋体";
+    label->Font->Height = -24;
+    label->Font->Color = 0xFFFFFF;
+    label->Caption = "欢迎使用澄舟KTV视频点播系统";
+    button = new TButton(this);
+    button->Parent = this;
+    button->SetBounds(40, 80, 120, 40);
+    button->Caption = "确 定";
+    button->Cursor = crHandPoint;
+    button->OnClick = [](TObject*) { Log("click"); };
+    edit = new TEdit(this);
+    edit->Parent = this;
+    edit->SetBounds(40, 150, 200, 24);
+    edit->OnKeyDown = [](TObject*, WORD& key, TShiftState) { Log("key " + std::to_string(key)); };
+    edit->OnChange = [this](TObject*) { Log("text " + text::GbkToUtf8(edit->Text())); };
+  }
+
+  void WndProc(TMessage& message) override {
+    if (message.Msg == WM_HOTKEY) {
+      Log("hotkey " + std::to_string(message.WParam));
+      return;
+    }
+    TForm::WndProc(message);
+  }
+
+  TLabel* label;
+  TButton* button;
+  TEdit* edit;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  g_log = std::fopen(argv[1], "w");
+  if (!g_log) return 2;
+  std::string mode = argc >= 4 ? argv[2] : "";
+  Application->Initialize();
+  ProbeForm* form = nullptr;
+  Application->CreateForm(form);
+  if (mode == "--snapshot") {
+    form->Show();
+    form->edit->SetFocus();
+    test::WriteSnapshotPng(form, argv[3]);
+    return 0;
+  }
+  if (mode == "--hotkey") Log("registered " + std::to_string(RegisterHotKey(form->Handle, 7, 0, std::atoi(argv[3]))));
+  form->OnShow = [form](TObject*) {
+    form->edit->SetFocus();
+    Log("shown");
+  };
+  Application->Run();
+  Log("closed");
+  return 0;
+}

@@ -1,0 +1,165 @@
+// The real window under Xvfb: the probe program's form on screen looks as
+// its headless snapshot, takes clicks and keys through xdotool, and holds a
+// hot key so that a second copy cannot take it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vcl/paint/golden.h"
+#include "vcl/paint/png.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int Stop(pid_t pid) {
+  if (pid <= 0) return -1;
+  kill(pid, SIGTERM);
+  int status = 0;
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(50ms);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Waits (up to ten seconds) until the log holds the line.
+bool WaitForLine(const fs::path& log, const std::string& line) {
+  for (int i = 0; i < 200; ++i) {
+    std::string all = "\n" + ReadAll(log);
+    if (all.find("\n" + line + "\n") != std::string::npos) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+class RealWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // A display number nobody uses.
+    for (int n = 57; n < 99 && xvfb_ <= 0; ++n) {
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        continue;
+      display_ = ":" + std::to_string(n);
+      xvfb_ = Spawn({"Xvfb", display_, "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+      for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
+        std::this_thread::sleep_for(50ms);
+    }
+    setenv("DISPLAY", display_.c_str(), 1);
+    std::this_thread::sleep_for(300ms);
+  }
+  static void TearDownTestSuite() { Stop(xvfb_); }
+
+  void SetUp() override {
+    if (std::system("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
+      GTEST_SKIP() << "xdotool or imagemagick missing";
+    dir_ = fs::temp_directory_path() / ("sdl_window_test_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  pid_t Probe(const std::string& log, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {TUNEDESK_SDL_PROBE, (dir_ / log).string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Spawn(args, {"TUNEDESK_BACKEND=sdl"});
+  }
+
+  static int X(const std::string& command) { return std::system(command.c_str()); }
+
+  static inline pid_t xvfb_ = -1;
+  static inline std::string display_;
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(RealWindow, the_form_on_screen_is_its_headless_snapshot_and_takes_clicks_and_keys) {
+  fs::path snap = dir_ / "headless.png";
+  pid_t headless = Spawn({TUNEDESK_SDL_PROBE, (dir_ / "headless.log").string(), "--snapshot", snap.string()},
+                         {"TUNEDESK_BACKEND=headless"});
+  int status = 0;
+  waitpid(headless, &status, 0);
+  ASSERT_TRUE(fs::exists(snap));
+  vcl::paint::Bitmap expected = vcl::paint::ReadPng(snap.string());
+
+  pid_t probe = Probe("probe.log");
+  ASSERT_TRUE(WaitForLine(dir_ / "probe.log", "shown"));
+  vcl::paint::GoldenResult same;
+  fs::path shot = dir_ / "screen.png";
+  for (int i = 0; i < 40 && !same; ++i) {
+    std::this_thread::sleep_for(100ms);
+    if (X("import -window root " + shot.string() + " 2>/dev/null") != 0) continue;
+    same = vcl::paint::ComparePictures(vcl::paint::ReadPng(shot.string()), expected, 8, 0);
+  }
+  EXPECT_TRUE(same) << same.message;
+
+  X("xdotool mousemove 100 100 click 1");
+  EXPECT_TRUE(WaitForLine(dir_ / "probe.log", "click"));
+  X("xdotool mousemove 140 162 click 1");  // into the edit: the focus stays there
+  struct Key {
+    const char* xdotool;
+    const char* logged;
+  };
+  for (Key k : {Key{"F1", "key 112"}, Key{"a", "key 65"}, Key{"shift+b", "key 66"}, Key{"1", "key 49"},
+                Key{"Return", "key 13"}, Key{"Escape", "key 27"}, Key{"Left", "key 37"},
+                Key{"Down", "key 40"}, Key{"ctrl+c", "key 17"}}) {
+    X(std::string("xdotool key ") + k.xdotool);
+    EXPECT_TRUE(WaitForLine(dir_ / "probe.log", k.logged)) << k.xdotool;
+  }
+  X("xdotool key Num_Lock KP_End Num_Lock");  // the keypad's 1 with Num Lock on
+  EXPECT_TRUE(WaitForLine(dir_ / "probe.log", "key 97"));
+  EXPECT_TRUE(WaitForLine(dir_ / "probe.log", "text a"));
+
+  EXPECT_EQ(Stop(probe), 0);
+  EXPECT_TRUE(WaitForLine(dir_ / "probe.log", "closed"));
+}
+
+TEST_F(RealWindow, a_second_program_cannot_take_a_hot_key_the_first_holds) {
+  pid_t first = Probe("first.log", {"--hotkey", "120"});  // F9
+  ASSERT_TRUE(WaitForLine(dir_ / "first.log", "registered 1"));
+  ASSERT_TRUE(WaitForLine(dir_ / "first.log", "shown"));
+  pid_t second = Probe("second.log", {"--hotkey", "120"});
+  EXPECT_TRUE(WaitForLine(dir_ / "second.log", "registered 0"));
+  EXPECT_TRUE(WaitForLine(dir_ / "second.log", "shown"));
+
+  // The key reaches the holder, whichever window has the pointer.
+  X("xdotool mousemove 400 300 key F9");
+  EXPECT_TRUE(WaitForLine(dir_ / "first.log", "hotkey 7"));
+  EXPECT_EQ(ReadAll(dir_ / "second.log").find("hotkey 7"), std::string::npos);
+  Stop(second);
+  Stop(first);
+}
