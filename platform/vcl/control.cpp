@@ -90,7 +90,9 @@ void TControl::SetColor(const TColor& v) {
 }
 
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  // The handler is copied first: it may free the control, and with it the
+  // function it runs in.
+  if (TNotifyEvent handler = OnClick) handler(this);
 }
 
 TCustomForm* TControl::ParentForm() const {

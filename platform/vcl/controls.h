@@ -230,7 +230,7 @@ class TWinControl : public TControl {
   virtual void KeyDown(WORD& Key, TShiftState Shift) {}
   virtual void KeyUp(WORD& Key, TShiftState Shift) {}
   // A typed character (GBK byte) after OnKeyPress left it.
-  virtual void KeyPress(char& Key) {}
+  virtual void CharTyped(char& Key) {}
   virtual void DoEnter();
   virtual void DoExit();
   // Whether a click on the control gives it the focus.

@@ -41,7 +41,7 @@ void TEdit::SetText(const std::string& v) {
 }
 
 void TEdit::Change() {
-  if (OnChange) OnChange(this);
+  if (TNotifyEvent handler = OnChange) handler(this);
 }
 
 void TEdit::SetBorderStyle(const TBorderStyle& v) {
@@ -59,7 +59,7 @@ void TEdit::SetSelStart(const int& v) {
   Invalidate();
 }
 
-void TEdit::KeyPress(char& Key) {
+void TEdit::CharTyped(char& Key) {
   unsigned char b = static_cast<unsigned char>(Key);
   if (!pending_lead_.empty()) {
     std::string ch = pending_lead_ + Key;

@@ -107,7 +107,8 @@ void TTimer::SetEnabled(const bool& v) {
 }
 
 void TTimer::Timer() {
-  if (enabled_ && OnTimer) OnTimer(this);
+  if (!enabled_) return;
+  if (TNotifyEvent handler = OnTimer) handler(this);
 }
 
 }  // namespace vcl

@@ -71,7 +71,7 @@ class TEdit : public TWinControl {
 
  protected:
   void KeyDown(WORD& Key, TShiftState Shift) override;
-  void KeyPress(char& Key) override;
+  void CharTyped(char& Key) override;
   bool FocusOnClick() const override { return true; }
   void DoEnter() override;
   void DoExit() override;

@@ -258,7 +258,7 @@ void TWinControl::HandleKey(TMessage& Message) {
   if (Message.Msg == WM_CHAR) {
     char ch = char(Message.WParam);
     if (OnKeyPress) OnKeyPress(this, ch);
-    if (ch != 0 && live::Alive(this)) KeyPress(ch);
+    if (ch != 0 && live::Alive(this)) CharTyped(ch);
     return;
   }
   WORD key = WORD(Message.WParam);
