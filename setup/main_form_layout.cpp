@@ -44,17 +44,21 @@ constexpr int kKeyTabOrder[common::kRemoteKeyCount] = {
 // 12, so the label sits 3 below the box's top.
 constexpr int kLabelDrop = 3;
 
+// Every control is owned by the form (which finds it by name and frees it)
+// and lies on its parent.
 template <class T>
 T* Place(TWinControl* parent, const char* name, int left, int top, int width, int height) {
-  auto* c = new T(parent);
+  auto* c = new T(static_cast<TComponent*>(parent->ParentForm() ? parent->ParentForm() : parent));
   c->Name = name;
+  c->Parent = parent;
   c->SetBounds(left, top, width, height);
   return c;
 }
 
 TLabel* PlaceLabel(TWinControl* parent, const char* name, int left, int top, const char* caption) {
-  auto* label = new TLabel(parent);
+  auto* label = new TLabel(static_cast<TComponent*>(parent->ParentForm()));
   label->Name = name;
+  label->Parent = parent;
   label->Left = left;
   label->Top = top;
   label->Caption = caption;
@@ -164,7 +168,8 @@ TMainForm::TMainForm(TComponent* Owner) : TForm(Owner) {
   CheckBox1 = PlaceCheckBox(GroupBox1, "CheckBox1", 8, 76, 193, "在桌面创建VOD客户端快捷方式", true, 2);
   CheckBox2 = PlaceCheckBox(GroupBox1, "CheckBox2", 257, 75, 177, "随系统自动运行VOD客户端", false, 3);
 
-  ActiveControl = KeyEdits[0];
+  // The focus at start is Edit1: the first control of the tab order takes it
+  // when the form is shown.
   OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
 }
 
