@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,13 @@
 #include "win/registry.h"
 
 namespace dataset {
+// The packets are kept as they came, and the cells point into them, so a
+// result costs one copy of its bytes and no allocation a value.
 struct DsCursor {
   std::vector<std::string> columns;
-  std::vector<dataset::wire::Row> rows;
+  std::vector<std::unique_ptr<std::string>> packets;
+  std::vector<wire::Cell> cells;  // row by row
+  int row_count = 0;
   bool has_columns = false;
   int index = 0;  // 0-based current row
   bool eof = true;
@@ -26,40 +31,45 @@ struct DsCursor {
 namespace {
 
 using dataset::DsCursor;
-using dataset::wire::DecodeData;
 
 DsCursor* Create() { return new DsCursor; }
 void Destroy(DsCursor* c) { delete c; }
 
 int Append(DsCursor* c, const char* payload, std::size_t size, std::uint32_t* server_cursor) {
-  auto packet = DecodeData(std::string_view(payload, size));
+  auto bytes = std::make_unique<std::string>(payload, size);
+  auto packet = dataset::wire::DecodeDataView(*bytes);
   if (!packet) return -1;
-  if (c->has_columns && packet->columns != c->columns) return -2;
-  const bool was_empty = c->rows.empty();
-  if (!c->has_columns) {
-    c->columns = std::move(packet->columns);
+  if (c->has_columns) {
+    if (packet->columns.size() != c->columns.size()) return -2;
+    for (std::size_t i = 0; i < c->columns.size(); ++i)
+      if (packet->columns[i] != c->columns[i]) return -2;
+  } else {
+    c->columns.assign(packet->columns.begin(), packet->columns.end());
     c->has_columns = true;
   }
-  for (auto& row : packet->rows) c->rows.push_back(std::move(row));
+  const bool was_empty = c->row_count == 0;
+  c->cells.insert(c->cells.end(), packet->cells.begin(), packet->cells.end());
+  c->row_count += static_cast<int>(packet->rows);
+  c->packets.push_back(std::move(bytes));
   if (server_cursor) *server_cursor = packet->cursor;
   // The first rows of a result put the cursor on row 1 with the end flag
   // clear; later packets extend the result behind the cursor.
   if (was_empty) {
     c->index = 0;
-    c->eof = c->rows.empty();
+    c->eof = c->row_count == 0;
     c->bof = true;
   }
   return 0;
 }
 
-int RecordCount(const DsCursor* c) { return static_cast<int>(c->rows.size()); }
-int RecNo(const DsCursor* c) { return c->rows.empty() ? 0 : c->index + 1; }
+int RecordCount(const DsCursor* c) { return c->row_count; }
+int RecNo(const DsCursor* c) { return c->row_count == 0 ? 0 : c->index + 1; }
 int Eof(const DsCursor* c) { return c->eof ? 1 : 0; }
 int Bof(const DsCursor* c) { return c->bof ? 1 : 0; }
 
 void First(DsCursor* c) {
   c->index = 0;
-  c->eof = c->rows.empty();
+  c->eof = c->row_count == 0;
   c->bof = true;
 }
 
@@ -67,7 +77,7 @@ void First(DsCursor* c) {
 // row and sets the end flag; with the end flag set it does nothing.
 void Next(DsCursor* c) {
   if (c->eof) return;
-  if (c->index + 1 < static_cast<int>(c->rows.size())) {
+  if (c->index + 1 < c->row_count) {
     ++c->index;
     c->bof = false;
   } else {
@@ -80,7 +90,7 @@ void MoveBy(DsCursor* c, int n) {
     for (int i = 0; i < n && !c->eof; ++i) Next(c);
     return;
   }
-  if (n == 0 || c->rows.empty()) return;
+  if (n == 0 || c->row_count == 0) return;
   // Moving back clears the end flag and stops at row 1.
   const long target = static_cast<long>(c->index) + n;
   c->index = target < 0 ? 0 : static_cast<int>(target);
@@ -114,11 +124,12 @@ int FieldIndex(const DsCursor* c, const char* name, std::size_t length) {
 }
 
 int Value(const DsCursor* c, int index, const char** data, std::size_t* length) {
-  if (c->rows.empty() || index < 0 || index >= static_cast<int>(c->columns.size())) return 0;
-  const auto& cell = c->rows[c->index][index];
-  if (!cell) return 0;
-  *data = cell->data();
-  *length = cell->size();
+  const int ncols = static_cast<int>(c->columns.size());
+  if (c->row_count == 0 || index < 0 || index >= ncols) return 0;
+  const auto& cell = c->cells[static_cast<std::size_t>(c->index) * ncols + index];
+  if (!cell.data) return 0;
+  *data = cell.data;
+  *length = cell.length;
   return 1;
 }
 

@@ -16,6 +16,10 @@
 namespace dataset::wire {
 namespace {
 
+void PutU32(char* at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(v >> (24 - 8 * i));
+}
+
 class Writer {
  public:
   explicit Writer(Type type) {
@@ -25,12 +29,13 @@ class Writer {
   }
   void U8(std::uint8_t v) { buf_.push_back(static_cast<char>(v)); }
   void U16(std::uint16_t v) {
-    U8(static_cast<std::uint8_t>(v >> 8));
-    U8(static_cast<std::uint8_t>(v));
+    const char b[2] = {static_cast<char>(v >> 8), static_cast<char>(v)};
+    buf_.append(b, 2);
   }
   void U32(std::uint32_t v) {
-    U16(static_cast<std::uint16_t>(v >> 16));
-    U16(static_cast<std::uint16_t>(v));
+    char b[4];
+    PutU32(b, v);
+    buf_.append(b, 4);
   }
   void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
   void Str(std::string_view s) {
@@ -42,10 +47,12 @@ class Writer {
     if (v) Str(*v);
   }
   std::string Finish() {
-    const std::uint32_t n = static_cast<std::uint32_t>(buf_.size() - 4);
-    for (int i = 0; i < 4; ++i) buf_[i] = static_cast<char>(n >> (24 - 8 * i));
+    Patch(0, static_cast<std::uint32_t>(buf_.size() - 4));
     return std::move(buf_);
   }
+  std::size_t Size() const { return buf_.size(); }
+  void Patch(std::size_t at, std::uint32_t v) { PutU32(&buf_[at], v); }
+  std::string& Buffer() { return buf_; }
 
  private:
   std::string buf_;
@@ -72,13 +79,14 @@ class Reader {
     return hi << 16 | U16();
   }
   std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
-  std::string Str() {
+  std::string_view View() {
     const std::uint32_t n = U32();
     if (!Need(n)) return {};
-    std::string s(p_.substr(pos_, n));
+    const std::string_view s = p_.substr(pos_, n);
     pos_ += n;
     return s;
   }
+  std::string Str() { return std::string(View()); }
   Value Opt() {
     const std::uint8_t flag = U8();
     if (flag == 0) return std::nullopt;
@@ -132,14 +140,46 @@ std::string EncodeOpen(const OpenRequest& m) {
   return w.Finish();
 }
 std::string EncodeData(const Packet& m) {
-  Writer w(Type::Data);
-  w.U16(static_cast<std::uint16_t>(m.columns.size()));
-  for (const auto& c : m.columns) w.Str(c);
-  w.U32(static_cast<std::uint32_t>(m.rows.size()));
+  DataEncoder e(m.columns);
   for (const auto& row : m.rows)
-    for (std::size_t i = 0; i < m.columns.size(); ++i) w.Opt(i < row.size() ? row[i] : Value{});
-  w.U32(m.cursor);
-  return w.Finish();
+    for (std::size_t i = 0; i < m.columns.size(); ++i) {
+      if (i < row.size() && row[i])
+        e.Add(row[i]->data(), row[i]->size());
+      else
+        e.AddNull();
+    }
+  return e.Finish(m.cursor);
+}
+
+DataEncoder::DataEncoder(const std::vector<std::string>& columns) : columns_(columns.size()) {
+  Writer w(Type::Data);
+  w.U16(static_cast<std::uint16_t>(columns.size()));
+  for (const auto& c : columns) w.Str(c);
+  rows_at_ = w.Size();
+  w.U32(0);
+  buf_ = std::move(w.Buffer());
+}
+
+void DataEncoder::Add(const char* data, std::size_t length) {
+  char head[5] = {1};
+  PutU32(head + 1, static_cast<std::uint32_t>(length));
+  buf_.append(head, 5);
+  buf_.append(data, length);
+  ++cells_;
+}
+
+void DataEncoder::AddNull() {
+  buf_.push_back(0);
+  ++cells_;
+}
+
+std::string DataEncoder::Finish(std::uint32_t cursor) {
+  PutU32(&buf_[rows_at_], columns_ ? static_cast<std::uint32_t>(cells_ / columns_) : 0);
+  char tail[4];
+  PutU32(tail, cursor);
+  buf_.append(tail, 4);
+  PutU32(&buf_[0], static_cast<std::uint32_t>(buf_.size() - 4));
+  return std::move(buf_);
 }
 std::string EncodeFetch(const FetchRequest& m) {
   Writer w(Type::Fetch);
@@ -198,28 +238,49 @@ std::optional<OpenRequest> DecodeOpen(std::string_view payload) {
   m.packet_records = r.I32();
   return Done(r, std::move(m));
 }
-std::optional<Packet> DecodeData(std::string_view payload) {
+std::optional<PacketView> DecodeDataView(std::string_view payload) {
   Reader r(payload);
-  Packet m;
+  PacketView m;
   const std::uint16_t ncols = r.U16();
   if (ncols > kMaxColumns || !r.Plausible(ncols, 4)) return std::nullopt;
   m.columns.reserve(ncols);
-  for (std::uint16_t i = 0; i < ncols && r.ok(); ++i) m.columns.push_back(r.Str());
-  const std::uint32_t nrows = r.U32();
+  for (std::uint16_t i = 0; i < ncols && r.ok(); ++i) m.columns.push_back(r.View());
+  m.rows = r.U32();
   // Each cell takes at least its flag byte; a row without columns is not
   // something the server sends.
-  if (!r.ok() || (nrows > 0 && ncols == 0) || !r.Plausible(std::uint64_t(nrows) * ncols, 1))
+  if (!r.ok() || (m.rows > 0 && ncols == 0) || !r.Plausible(std::uint64_t(m.rows) * ncols, 1))
     return std::nullopt;
-  m.rows.reserve(nrows);
-  for (std::uint32_t i = 0; i < nrows && r.ok(); ++i) {
-    Row row;
-    row.reserve(ncols);
-    for (std::uint16_t c = 0; c < ncols && r.ok(); ++c) row.push_back(r.Opt());
-    m.rows.push_back(std::move(row));
+  m.cells.resize(std::size_t(m.rows) * ncols);
+  for (auto& cell : m.cells) {
+    const std::uint8_t flag = r.U8();
+    if (flag == 1) {
+      const std::string_view v = r.View();
+      cell.data = v.data();
+      cell.length = static_cast<std::uint32_t>(v.size());
+    } else if (flag != 0) {
+      return std::nullopt;
+    }
+    if (!r.ok()) return std::nullopt;
   }
   m.cursor = r.U32();
   return Done(r, std::move(m));
 }
+
+std::optional<Packet> DecodeData(std::string_view payload) {
+  auto view = DecodeDataView(payload);
+  if (!view) return std::nullopt;
+  Packet m;
+  m.columns.assign(view->columns.begin(), view->columns.end());
+  m.rows.resize(view->rows);
+  const std::size_t ncols = view->columns.size();
+  for (std::size_t i = 0; i < view->cells.size(); ++i) {
+    const Cell& c = view->cells[i];
+    m.rows[i / ncols].push_back(c.data ? Value(std::string(c.data, c.length)) : std::nullopt);
+  }
+  m.cursor = view->cursor;
+  return m;
+}
+
 std::optional<FetchRequest> DecodeFetch(std::string_view payload) {
   Reader r(payload);
   FetchRequest m;

@@ -78,6 +78,18 @@ struct Packet {
   std::vector<Row> rows;
   std::uint32_t cursor = 0;
 };
+// A data packet read in place: names and values point into the payload,
+// which must outlive the view. Cells are row by row; a NULL has no data.
+struct Cell {
+  const char* data = nullptr;
+  std::uint32_t length = 0;
+};
+struct PacketView {
+  std::vector<std::string_view> columns;
+  std::uint32_t rows = 0;
+  std::vector<Cell> cells;
+  std::uint32_t cursor = 0;
+};
 struct FetchRequest {
   std::uint32_t cursor = 0;
   std::int32_t count = -1;
@@ -105,12 +117,30 @@ std::string EncodeApply(const ApplyRequest& m);
 std::string EncodeApplied(const Applied& m);
 std::string EncodeError(std::string_view message);
 
+// A Data frame written row by row, for answers too large to hold twice.
+class DataEncoder {
+ public:
+  explicit DataEncoder(const std::vector<std::string>& columns);
+  void Add(const char* data, std::size_t length);  // one cell, row by row
+  void AddNull();
+  std::size_t Size() const { return buf_.size(); }
+  // The whole frame; the encoder is spent afterwards.
+  std::string Finish(std::uint32_t cursor);
+
+ private:
+  std::string buf_;
+  std::size_t rows_at_ = 0;
+  std::size_t columns_ = 0;
+  std::size_t cells_ = 0;
+};
+
 // Payload decoders: nullopt when the payload is malformed or has bytes left
 // over.
 std::optional<Hello> DecodeHello(std::string_view payload);
 std::optional<std::string> DecodeHelloOk(std::string_view payload);
 std::optional<OpenRequest> DecodeOpen(std::string_view payload);
 std::optional<Packet> DecodeData(std::string_view payload);
+std::optional<PacketView> DecodeDataView(std::string_view payload);
 std::optional<FetchRequest> DecodeFetch(std::string_view payload);
 std::optional<std::uint32_t> DecodeCloseCursor(std::string_view payload);
 std::optional<ApplyRequest> DecodeApply(std::string_view payload);

@@ -129,13 +129,13 @@ int CatalogueReader::Progress(void* self) {
   return std::chrono::steady_clock::now() > r->deadline_ ? 1 : 0;
 }
 
-std::optional<Result> CatalogueReader::Run(const std::string& sql, std::string& error) {
+bool CatalogueReader::Run(const std::string& sql, RowSink& sink, std::string& error) {
   if (sql.size() > static_cast<std::size_t>(limits_.statement_bytes)) {
     error = "statement too long (more than " + std::to_string(limits_.statement_bytes) + " bytes)";
-    return std::nullopt;
+    return false;
   }
   auto translated = TranslateDialect(sql, error);
-  if (!translated) return std::nullopt;
+  if (!translated) return false;
   deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.run_ms);
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
@@ -145,25 +145,27 @@ std::optional<Result> CatalogueReader::Run(const std::string& sql, std::string& 
   if (rc != SQLITE_OK) {
     error = sqlite3_errmsg(db_.get());
     if (rc == SQLITE_AUTH) error = "statement not allowed: only a select of the catalogue is";
-    return std::nullopt;
+    return false;
   }
   if (!stmt) {
     error = "empty statement";
-    return std::nullopt;
+    return false;
   }
   const std::size_t used = static_cast<std::size_t>(tail - translated->data());
   if (!OnlyBlanksAndComments(std::string_view(*translated).substr(used))) {
     error = "statement not allowed: one statement a request";
-    return std::nullopt;
+    return false;
   }
   if (!sqlite3_stmt_readonly(stmt.get()) || sqlite3_stmt_isexplain(stmt.get())) {
     error = "statement not allowed: only a select of the catalogue is";
-    return std::nullopt;
+    return false;
   }
-  Result result;
   const int ncols = sqlite3_column_count(stmt.get());
-  for (int i = 0; i < ncols; ++i) result.columns.emplace_back(sqlite3_column_name(stmt.get(), i));
-  std::size_t bytes = 0;
+  std::vector<std::string> names;
+  for (int i = 0; i < ncols; ++i) names.emplace_back(sqlite3_column_name(stmt.get(), i));
+  sink.Columns(names);
+  std::vector<std::optional<std::string_view>> row(static_cast<std::size_t>(ncols));
+  std::size_t rows = 0, bytes = 0;
   for (;;) {
     const int step = sqlite3_step(stmt.get());
     if (step == SQLITE_DONE) break;
@@ -171,31 +173,43 @@ std::optional<Result> CatalogueReader::Run(const std::string& sql, std::string& 
       error = step == SQLITE_INTERRUPT ? "query stopped: it ran longer than " +
                                              std::to_string(limits_.run_ms) + " ms"
                                        : std::string(sqlite3_errmsg(db_.get()));
-      return std::nullopt;
+      return false;
     }
-    if (result.rows.size() >= limits_.max_rows) {
+    if (++rows > limits_.max_rows) {
       error = "result too large (more than " + std::to_string(limits_.max_rows) + " rows)";
-      return std::nullopt;
+      return false;
     }
-    auto& row = result.rows.emplace_back();
-    row.reserve(ncols);
     for (int i = 0; i < ncols; ++i) {
       if (sqlite3_column_type(stmt.get(), i) == SQLITE_NULL) {
-        row.emplace_back();
+        row[i].reset();
         bytes += 1;
         continue;
       }
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), i));
       const int len = sqlite3_column_bytes(stmt.get(), i);
-      row.emplace_back(std::string(text ? text : "", static_cast<std::size_t>(len)));
+      row[i] = std::string_view(text ? text : "", static_cast<std::size_t>(len));
       bytes += 5 + static_cast<std::size_t>(len);
     }
     if (bytes > limits_.max_bytes) {
       error = "result too large (more than " + std::to_string(limits_.max_bytes) + " bytes)";
-      return std::nullopt;
+      return false;
     }
+    sink.Row(row);
   }
-  return result;
+  return true;
+}
+
+std::optional<Result> CatalogueReader::Run(const std::string& sql, std::string& error) {
+  struct Collect : RowSink {
+    Result result;
+    void Columns(const std::vector<std::string>& names) override { result.columns = names; }
+    void Row(const std::vector<std::optional<std::string_view>>& values) override {
+      auto& row = result.rows.emplace_back();
+      for (const auto& v : values) row.push_back(v ? std::optional(std::string(*v)) : std::nullopt);
+    }
+  } collect;
+  if (!Run(sql, collect, error)) return std::nullopt;
+  return std::move(collect.result);
 }
 
 std::unique_ptr<ServiceCallWriter> ServiceCallWriter::Open(const std::string& path,

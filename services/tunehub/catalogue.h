@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tunehub {
@@ -36,6 +37,15 @@ struct Result {
   std::vector<std::vector<std::optional<std::string>>> rows;
 };
 
+// Receives a result as it is read: the column names, then each row's values
+// (nullopt for NULL), valid only during the call.
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+  virtual void Columns(const std::vector<std::string>& names) = 0;
+  virtual void Row(const std::vector<std::optional<std::string_view>>& values) = 0;
+};
+
 struct SqliteCloser {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
@@ -48,7 +58,9 @@ class CatalogueReader {
   // nullptr and a message when the file cannot be opened as a catalogue.
   static std::unique_ptr<CatalogueReader> Open(const std::string& path, const Limits& limits,
                                                std::string& error);
-  // The statement is in the clients' dialect, UTF-8.
+  // The statement is in the clients' dialect, UTF-8. False and a message
+  // when it is refused or fails; the sink may have seen rows by then.
+  bool Run(const std::string& sql, RowSink& sink, std::string& error);
   std::optional<Result> Run(const std::string& sql, std::string& error);
 
  private:

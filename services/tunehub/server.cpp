@@ -92,7 +92,8 @@ void RequestLog::Write(const std::string& client, const std::string& provider,
   std::fflush(file_);
 }
 
-Server::Server(const ServerOptions& options) : options_(options) {}
+Server::Server(const ServerOptions& options)
+    : options_(options), cache_(options.database, 32u << 20) {}
 
 std::unique_ptr<Server> Server::Start(const ServerOptions& options, std::string& error) {
   std::unique_ptr<Server> s(new Server(options));
@@ -261,29 +262,67 @@ void Server::Serve(Connection& c) {
           if (!reply(wire::EncodeError("Tunehub: no provider named " + open->provider))) return;
           break;
         }
-        wire::Packet all;
-        if (open->command.empty()) {
-          all.columns = provider->default_columns;
-          log_.Write(c.peer, provider->name, "(default)", "rows 0");
-        } else {
-          auto result = c.reader->Run(statement, error);
-          if (!result) {
-            log_.Write(c.peer, provider->name, statement, "error: " + error);
-            if (!reply(wire::EncodeError("Tunehub: " + text::Utf8ToGbk(error)))) return;
+        // Whole answers to a statement are kept for the next room that sends it.
+        const bool whole = open->packet_records < 0;
+        const std::string stamp = whole ? cache_.Stamp() : std::string();
+        if (whole && !open->command.empty()) {
+          if (auto hit = cache_.Find(open->command, stamp)) {
+            log_.Write(c.peer, provider->name, statement, "rows " + std::to_string(hit->rows));
+            if (!reply(hit->frame)) return;
             break;
           }
-          log_.Write(c.peer, provider->name, statement,
-                     "rows " + std::to_string(result->rows.size()));
-          for (auto& name : result->columns) all.columns.push_back(text::Utf8ToGbk(name));
-          all.rows.reserve(result->rows.size());
-          for (auto& row : result->rows) {
-            wire::Row out;
-            out.reserve(row.size());
-            for (auto& v : row) out.push_back(v ? wire::Value(text::Utf8ToGbk(*v)) : std::nullopt);
-            all.rows.push_back(std::move(out));
-          }
         }
-        if (!send_rows(std::move(all), 0, open->packet_records, 0)) return;
+        if (open->command.empty()) {
+          log_.Write(c.peer, provider->name, "(default)", "rows 0");
+          if (!send_rows(wire::Packet{provider->default_columns, {}, 0}, 0, -1, 0)) return;
+          break;
+        }
+        // The answer is written in GBK as SQLite produces it.
+        struct Encode : RowSink {
+          std::optional<wire::DataEncoder> encoder;
+          wire::Packet packet;  // when the rows go out a packet at a time
+          bool keep_rows = false;
+          std::size_t rows = 0;
+          void Columns(const std::vector<std::string>& names) override {
+            for (const auto& n : names) packet.columns.push_back(text::Utf8ToGbk(n));
+            if (!keep_rows) encoder.emplace(packet.columns);
+          }
+          void Row(const std::vector<std::optional<std::string_view>>& values) override {
+            if (keep_rows) {
+              auto& row = packet.rows.emplace_back();
+              for (const auto& v : values)
+                row.push_back(v ? wire::Value(text::Utf8ToGbk(*v)) : std::nullopt);
+              return;
+            }
+            for (const auto& v : values) {
+              if (!v) {
+                encoder->AddNull();
+                continue;
+              }
+              const std::string gbk = text::Utf8ToGbk(*v);
+              encoder->Add(gbk.data(), gbk.size());
+            }
+            ++rows;
+          }
+        } sink;
+        sink.keep_rows = !whole;
+        if (!c.reader->Run(statement, sink, error)) {
+          log_.Write(c.peer, provider->name, statement, "error: " + error);
+          if (!reply(wire::EncodeError("Tunehub: " + text::Utf8ToGbk(error)))) return;
+          break;
+        }
+        if (!whole) {
+          log_.Write(c.peer, provider->name, statement,
+                     "rows " + std::to_string(sink.packet.rows.size()));
+          if (!send_rows(std::move(sink.packet), 0, open->packet_records, 0)) return;
+          break;
+        }
+        auto answer = std::make_shared<CachedAnswer>();
+        answer->rows = sink.rows;
+        answer->frame = sink.encoder->Finish(0);
+        log_.Write(c.peer, provider->name, statement, "rows " + std::to_string(answer->rows));
+        if (!reply(answer->frame)) return;
+        cache_.Put(open->command, stamp, std::move(answer));
         break;
       }
       case wire::Type::Fetch: {

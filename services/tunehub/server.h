@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "catalogue.h"
+#include "result_cache.h"
 
 namespace tunehub {
 
@@ -65,6 +66,7 @@ class Server {
   std::atomic<bool> stopping_{false};
   std::unique_ptr<ServiceCallWriter> writer_;
   RequestLog log_;
+  ResultCache cache_;
   std::thread acceptor_;
   std::mutex connections_lock_;
   std::list<std::unique_ptr<Connection>> connections_;

@@ -1,0 +1,14 @@
+# The remote-dataset layer and tunehub: one program prints every figure of a
+# run against its target; bench/dataset_bench.sh runs it with PostgreSQL.
+if(TARGET tunehub_core AND TARGET tunedesk_dataset)
+  add_executable(dataset_bench dataset_bench.cpp)
+  target_link_libraries(dataset_bench PRIVATE tunedesk_dataset tunehub_core)
+  # The benchmark is a tool, not part of the installation.
+  set_target_properties(dataset_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  add_dependencies(dataset_bench tunehub regsvr32 tunedesk_dataset_engine)
+  pkg_check_modules(LIBPQ QUIET IMPORTED_TARGET libpq)
+  if(LIBPQ_FOUND)
+    target_link_libraries(dataset_bench PRIVATE PkgConfig::LIBPQ)
+    target_compile_definitions(dataset_bench PRIVATE TUNEDESK_HAVE_LIBPQ)
+  endif()
+endif()
