@@ -1,0 +1,1 @@
+playback_client_test(pads_test pads_test.cpp)
