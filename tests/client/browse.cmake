@@ -1,0 +1,1 @@
+playback_client_test(browse_test browse_test.cpp)
