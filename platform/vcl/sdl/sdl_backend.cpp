@@ -412,6 +412,16 @@ class SdlBackend final : public Backend {
 // registration below are always linked.
 extern "C" {
 int tunedesk_sdl_backend_anchor = 0;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The system libraries under the class library keep allocations they never
+// free: fontconfig its parsed configuration (even after FcFini), D-Bus and
+// Xlib what SDL opened through them. They are theirs and made once a process;
+// this object is in every program of the library, so the list lives here.
+const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2\n";
+}
+#endif
 }
 
 namespace {
