@@ -62,6 +62,9 @@ client_test::Catalogue TestCatalogue() {
   for (int code = 40011; code <= 40017; ++code) songs.push_back(Numbered(code, "民歌", "闽南"));
   songs.push_back(Numbered(40021, "其他", "英语"));
   songs.push_back(Numbered(40022, "情歌", "其他"));
+  // Two singers for a photo page; their photos fall back to the placeholder.
+  catalogue.singers.push_back({"歌手", "男", std::string("Photo\\a.jpg")});
+  catalogue.singers.push_back({"歌星", "男", std::string("Photo\\b.jpg")});
   return catalogue;
 }
 

@@ -1,0 +1,1 @@
+playback_client_test(remote_test remote_test.cpp)
