@@ -164,11 +164,12 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
   RequireActive("apply the updates of");
   if (s_->inserting) Post();
   if (s_->pending.empty()) return 0;
-  wire::ApplyRequest request{ProviderName, std::move(s_->pending)};
-  s_->pending.clear();
-  // Not repeated on a fresh connection: the server may have applied it.
+  wire::ApplyRequest request{ProviderName, s_->pending};
+  // Not repeated on a fresh connection, as the server may have applied it;
+  // records that got no answer stay pending and go with the next apply.
   const wire::Frame reply =
       RemoteServer->Request(wire::EncodeApply(request), wire::Type::Applied, false);
+  s_->pending.clear();
   auto applied = wire::DecodeApplied(reply.payload);
   if (!applied) throw EDatabaseError("Malformed answer to the updates of " + ProviderName);
   return static_cast<int>(applied->refused);

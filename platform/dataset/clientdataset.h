@@ -151,8 +151,9 @@ class TClientDataSet {
 
   // Insert starts a new record with the result's columns, all NULL; Post
   // keeps it among the pending changes (only the fields that were set are
-  // sent); ApplyUpdates sends the pending records, forgets them, and returns
-  // how many the server refused. The server applies each record on its own,
+  // sent); ApplyUpdates sends the pending records and returns how many the
+  // server refused. Once the server has answered, the records are no longer
+  // pending; when it could not be reached they stay, for the next apply. The server applies each record on its own,
   // so maxErrors (-1: no limit) does not hold back the others.
   void Insert();
   void Post();

@@ -212,6 +212,25 @@ TEST_F(DataSets, three_service_calls_give_three_rows_with_the_room_name) {
             (std::vector<std::string>{"包厢8", "包厢8", "包厢8"}));
 }
 
+TEST_F(DataSets, a_service_call_that_cannot_be_sent_goes_with_the_next_one) {
+  RegisterEngine();
+  Start();
+  temp_.Open();
+  server_->Kill(9);
+  auto press = [&] {
+    temp_.Insert();
+    temp_.FieldByName("ClientName")->SetAsString("Room2");
+    temp_.Post();
+    return temp_.ApplyUpdates(-1);
+  };
+  EXPECT_THROW(press(), EDatabaseError);
+  EXPECT_EQ(temp_.ChangeCount(), 1);
+  Start();
+  EXPECT_EQ(press(), 0);
+  EXPECT_EQ(temp_.ChangeCount(), 0);
+  EXPECT_EQ(fixture::ServiceCallNames(db_), (std::vector<std::string>{"Room2", "Room2"}));
+}
+
 TEST_F(DataSets, refused_statements_raise_the_servers_message_and_change_nothing) {
   RegisterEngine();
   Start();
