@@ -334,7 +334,7 @@ FrameReader::Status FrameReader::Pop(Frame& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(buffer_.data() + start_);
   const std::uint32_t len = std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 |
                             std::uint32_t(p[2]) << 8 | p[3];
-  if (len < 2 || len > kMaxFrame) return Status::Malformed;
+  if (len < 2 || len > limit_) return Status::Malformed;
   if (have >= 5 && p[4] != kVersion) return Status::Malformed;
   if (have >= 6 && (p[5] < static_cast<int>(Type::Hello) || p[5] > static_cast<int>(Type::Error)))
     return Status::Malformed;
@@ -365,7 +365,7 @@ int RemainingMs(Clock::time_point deadline, bool unlimited) {
 
 }  // namespace
 
-Channel::Channel(int fd) : fd_(fd) {
+Channel::Channel(int fd, std::uint32_t limit) : fd_(fd), reader_(limit) {
   const int one = 1;
   setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }

@@ -41,6 +41,9 @@ namespace dataset::wire {
 
 constexpr std::uint8_t kVersion = 1;
 constexpr std::uint32_t kMaxFrame = 16u << 20;
+// What a server accepts from a client: requests are small, and a room's
+// connection must not make the server hold much memory.
+constexpr std::uint32_t kMaxRequestFrame = 1u << 20;
 constexpr std::size_t kHeaderSize = 6;
 constexpr std::size_t kMaxColumns = 1024;
 
@@ -153,11 +156,13 @@ std::optional<std::string> DecodeError(std::string_view payload);
 class FrameReader {
  public:
   enum class Status { Frame, Need, Malformed };
+  explicit FrameReader(std::uint32_t limit = kMaxFrame) : limit_(limit) {}
   void Push(const char* data, std::size_t size) { buffer_.append(data, size); }
   Status Pop(Frame& out);
   bool Empty() const { return buffer_.size() == start_; }
 
  private:
+  std::uint32_t limit_;
   std::string buffer_;
   std::size_t start_ = 0;
 };
@@ -167,7 +172,8 @@ class Channel {
  public:
   enum class Status { Ok, Closed, Timeout, Malformed, IoError };
 
-  explicit Channel(int fd);
+  // Frames longer than `limit` that arrive are malformed.
+  explicit Channel(int fd, std::uint32_t limit = kMaxFrame);
   ~Channel();
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;

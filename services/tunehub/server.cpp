@@ -44,7 +44,8 @@ const ProviderInfo* FindProvider(const std::string& name) {
   return nullptr;
 }
 
-constexpr std::size_t kMaxCursors = 16;
+// Results fetched a packet at a time are held whole; a connection keeps a few.
+constexpr std::size_t kMaxCursors = 4;
 
 std::string OneLine(std::string s) {
   for (char& c : s)
@@ -197,7 +198,7 @@ void Server::AcceptLoop() {
 }
 
 void Server::Serve(Connection& c) {
-  wire::Channel channel(dup(c.fd));
+  wire::Channel channel(dup(c.fd), wire::kMaxRequestFrame);
   auto reply = [&](const std::string& frame) {
     return channel.Send(frame, 10000) == wire::Channel::Status::Ok;
   };

@@ -96,6 +96,32 @@ TEST_F(DataSets, the_first_open_fails_until_the_engine_is_registered) {
   EXPECT_EQ(songs_.RecordCount(), 1);
 }
 
+TEST_F(DataSets, regsvr32_says_what_went_wrong_and_unregisters_the_engine) {
+  const std::string regsvr32 = fixture::BinDir() + "/regsvr32";
+  const std::string engine = fixture::BinDir() + "/MIDAS.dll";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  };
+  const Case cases[] = {
+      {{}, 1},
+      {{"-x", engine}, 1},
+      {{"-s", fixture::TempDir() + "/missing.dll"}, 3},
+      {{"-s", "libm.so.6"}, 4},  // loads, but registers nothing
+      {{"-s", engine}, 0},
+      {{"-s", "-u", engine}, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {regsvr32};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    std::string out;
+    EXPECT_EQ(fixture::Run(argv, out), c.code) << out;
+  }
+  // Unregistered again: the first open of this process fails.
+  Start();
+  EXPECT_THROW(Query(songs_, "select SINGID from vodinfo where SINGID=12345 "), EDatabaseError);
+}
+
 TEST_F(DataSets, every_statement_shape_of_the_room_client_is_answered) {
   RegisterEngine();
   Start();

@@ -87,6 +87,7 @@ TEST_F(Tunehub, bad_frames_close_only_their_own_connection) {
   EXPECT_EQ(Answer(*good).type, wire::Type::HelloOk);
   const std::string bad[] = {
       std::string("\x7f\xff\xff\xff", 4),                        // oversized
+      std::string("\x00\x20\x00\x00\x01\x03", 6),                // larger than a request may be
       std::string("\x00\x00\x00\x02\x09\x01", 6),                // wrong version
       std::string("\x00\x00\x00\x02\x01\x77", 6),                // unknown type
       std::string("\x00\x00\x00\x06\x01\x01\x00\x00\x00\x09", 10),  // hello with a forged length
