@@ -48,7 +48,7 @@ constexpr int kLabelDrop = 3;
 // and lies on its parent.
 template <class T>
 T* Place(TWinControl* parent, const char* name, int left, int top, int width, int height) {
-  auto* c = new T(static_cast<TComponent*>(parent->ParentForm() ? parent->ParentForm() : parent));
+  auto* c = new T(static_cast<TComponent*>(parent->ParentForm()));
   c->Name = name;
   c->Parent = parent;
   c->SetBounds(left, top, width, height);

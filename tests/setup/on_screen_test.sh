@@ -10,7 +10,13 @@ mkdir -p "$program" "$TUNEDESK_DESKTOP"
 cp "$BIN/Tunecfg.exe" "$program/"
 echo before > "$TUNEDESK_HOSTNAME_FILE"
 "$BIN/regtool" set HKLM "$run" Other /usr/bin/other
-start_x
+
+# The X server picks a free display number itself and tells it once it is
+# ready, so that tests running side by side never share one.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$logs/xvfb.log" &
+pids+=($!)
+wait_for 10 grep -q . "$work/display" || fail "no X server could be started"
+export DISPLAY=":$(head -n 1 "$work/display")"
 
 "$program/Tunecfg.exe" 2>>"$logs/setup.log" &
 setup_pid=$!
