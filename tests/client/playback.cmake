@@ -10,3 +10,9 @@ function(playback_client_test name)
 endfunction()
 
 playback_client_test(playback_test playback_test.cpp)
+
+# The real libmpv driver, headless, playing the test media.
+playback_client_test(playback_mpv_test playback_mpv_test.cpp)
+add_dependencies(playback_mpv_test reeldrv drivers_media)
+target_compile_definitions(playback_mpv_test PRIVATE
+  MPV_DRIVER_PATH="$<TARGET_FILE:reeldrv>" MEDIA_DIR="${CMAKE_BINARY_DIR}/media")

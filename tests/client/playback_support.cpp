@@ -68,17 +68,20 @@ client_test::Catalogue TestCatalogue() {
   return catalogue;
 }
 
-void PlaybackFixture::Restart(bool with_driver) {
+void PlaybackFixture::Restart(const Card& card, const client_test::Catalogue* catalogue) {
   form_ = nullptr;
   client_.reset();
   client_ = std::make_unique<client_test::ClientFixture>();
-  client_->UseCatalogue(TestCatalogue());
+  client_->UseCatalogue(catalogue ? *catalogue : TestCatalogue());
   // The fixture keeps its catalogue beside the program folder.
-  AddSongsSharingOneCode(client_->Folder() + "../catalogue.db");
+  if (!catalogue) AddSongsSharingOneCode(client_->Folder() + "../catalogue.db");
   client_->StartServer();
   client_->WriteSettings();
-  if (!with_driver) {
-    ASSERT_TRUE(win::RegDeleteValue(win::HKEY_LOCAL_MACHINE, win::DriverSectionKey("Drivers32"), "reeldrv"));
+  const std::string drivers = win::DriverSectionKey("Drivers32");
+  if (card.kind == Card::Missing) {
+    ASSERT_TRUE(win::RegDeleteValue(win::HKEY_LOCAL_MACHINE, drivers, "reeldrv"));
+  } else if (card.kind == Card::Library) {
+    ASSERT_TRUE(win::RegSetString(win::HKEY_LOCAL_MACHINE, drivers, "reeldrv", card.library));
   }
   form_ = client_->Start();
   ASSERT_NE(form_, nullptr);

@@ -39,14 +39,21 @@ extern const std::string kEmptyPath;  // 12349, PATH1 empty
 // The catalogue every test of these files starts from (GBK texts).
 client_test::Catalogue TestCatalogue();
 
+// Which decoder card the client finds: the simulated one, none (as on a PC
+// whose card is missing), or the real driver library at a path.
+struct Card {
+  enum Kind { Simulated, Missing, Library } kind = Simulated;
+  std::string library;
+};
+
 class PlaybackFixture : public ::testing::Test {
  protected:
   void SetUp() override { Restart(); }
 
-  // A fresh client: a new program folder, server and card. Without a driver
-  // the card is not registered, as on a PC whose card is missing.
-  void Restart(bool with_driver = true);
-  void RestartWithoutDriver() { Restart(false); }
+  // A fresh client: a new program folder, server and card, serving the
+  // catalogue given (TestCatalogue() by default).
+  void Restart(const Card& card = {}, const client_test::Catalogue* catalogue = nullptr);
+  void RestartWithoutDriver() { Restart({Card::Missing}); }
   TMainForm& Form() { return *form_; }
   client_test::ClientFixture& Client() { return *client_; }
 
