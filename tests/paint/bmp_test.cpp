@@ -102,6 +102,18 @@ TEST(Bmp, a_negative_height_means_the_rows_run_top_down) {
   EXPECT_EQ(b.At(1, 1), kWhite);
 }
 
+TEST(Bmp, the_old_twelve_byte_header_with_a_three_byte_palette_decodes) {
+  const std::vector<std::uint8_t> file = {
+      'B', 'M', 36, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0, 0,  // file header: pixels at 32
+      12, 0, 0, 0, 2, 0, 1, 0, 1, 0, 8, 0,             // 2×1, 8 bits
+      0, 0, 255, 0, 255, 0,                            // palette: red, green (BGR)
+      1, 0, 0, 0};                                     // green, red
+  Bitmap b = DecodeBmp(file);
+  ASSERT_EQ(b.Width(), 2);
+  EXPECT_EQ(b.At(0, 0), kGreen);
+  EXPECT_EQ(b.At(1, 0), kRed);
+}
+
 TEST(Bmp, rle_moves_and_early_end_leave_the_skipped_pixels_black) {
   // 4×3, RLE8: one red pixel, a move of (2, 1), one green pixel, end of picture.
   BmpFile f{.width = 4, .height = 3, .bpp = 8, .compression = 1, .palette = {0xFF0000, 0x00FF00},
