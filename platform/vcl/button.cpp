@@ -4,10 +4,6 @@
 
 namespace vcl {
 
-namespace {
-paint::Rect Whole(const TControl& c) { return {0, 0, c.GetWidth(), c.GetHeight()}; }
-}  // namespace
-
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
   SetTabStop(true);
   SetBounds(0, 0, 75, 25);
@@ -47,7 +43,7 @@ void TButton::DoExit() {
 }
 
 void TButton::Paint(paint::Canvas& canvas) {
-  paint::style::PushButton(canvas, Whole(*this), GetCaption(), Font->ToPaintFont(), down_, Focused(),
+  paint::style::PushButton(canvas, PaintRect(), GetCaption(), Font->ToPaintFont(), down_, Focused(),
                            GetEnabled());
 }
 
@@ -78,7 +74,7 @@ TPoint TBitBtn::GlyphOrigin() const {
 void TBitBtn::Paint(paint::Canvas& canvas) {
   // A picture button's glyph fills its face; the focus shows through the
   // glyph's place (Margin), not through a dotted rectangle over the picture.
-  paint::Rect content = paint::style::ButtonFace(canvas, Whole(*this), down_, Focused() && Glyph->Empty());
+  paint::Rect content = paint::style::ButtonFace(canvas, PaintRect(), down_, Focused() && Glyph->Empty());
   if (!Glyph->Empty()) {
     TPoint o = GlyphOrigin();
     canvas.DrawBitmap(o.x, o.y, Glyph->Pixels());

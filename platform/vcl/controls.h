@@ -100,6 +100,8 @@ class TControl : public TComponent {
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
   TRect BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
+  // The control's whole area in its own coordinates, as the painter takes it.
+  paint::Rect PaintRect() const { return {0, 0, width_, height_}; }
   virtual TRect ClientRect() const { return {0, 0, width_, height_}; }
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }

@@ -5,10 +5,6 @@
 
 namespace vcl {
 
-namespace {
-paint::Rect Whole(const TControl& c) { return {0, 0, c.GetWidth(), c.GetHeight()}; }
-}  // namespace
-
 TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 41); }
 
 void TPanel::SetBevelOuter(const TBevelCut& v) {
@@ -24,7 +20,7 @@ void TPanel::SetBevelInner(const TBevelCut& v) {
 }
 
 void TPanel::Paint(paint::Canvas& canvas) {
-  paint::Rect r = Whole(*this);
+  paint::Rect r = PaintRect();
   if (bevel_outer_ == bvRaised || bevel_outer_ == bvLowered) {
     paint::style::Panel(canvas, r, GetColor(),
                         bevel_outer_ == bvRaised ? paint::style::Bevel::Raised : paint::style::Bevel::Lowered);
@@ -73,7 +69,7 @@ void TImage::Paint(paint::Canvas& canvas) {
   const paint::Bitmap& picture = Picture->Pixels();
   if (picture.IsEmpty()) return;
   if (stretch_) {
-    canvas.StretchBitmap(Whole(*this), picture);
+    canvas.StretchBitmap(PaintRect(), picture);
     return;
   }
   int x = center_ ? (GetWidth() - picture.Width()) / 2 : 0;

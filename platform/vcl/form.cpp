@@ -81,6 +81,7 @@ WindowSpec TCustomForm::Spec() const {
   s.stay_on_top = form_style_ == fsStayOnTop;
   s.maximized = window_state_ == wsMaximized;
   s.centred = position_ == poScreenCenter || position_ == poDesktopCenter;
+  s.modal_box = modal_box_;
   return s;
 }
 

@@ -135,6 +135,7 @@ class TCustomForm : public TWinControl {
   TWindowState window_state_ = wsNormal;
   TPosition position_ = poDesigned;
   bool double_buffered_ = false;
+  bool modal_box_ = false;
   TWinControl* active_control_ = nullptr;
   bool created_ = false;
   bool on_screen_ = false;

@@ -74,34 +74,23 @@ paint::Font TFont::ToPaintFont() const {
   return f;
 }
 
-void TBitmap::LoadFromFile(const std::string& FileName) {
+void TGraphicPicture::Changed() {
+  if (OnChange) OnChange();
+}
+
+void TGraphicPicture::LoadFromFile(const std::string& FileName) {
   bitmap_ = paint::LoadPictureFile(FileName);
-  if (OnChange) OnChange();
+  Changed();
 }
 
-void TBitmap::Assign(const paint::Bitmap& picture) {
+void TGraphicPicture::Assign(const paint::Bitmap& picture) {
   bitmap_ = picture;
-  if (OnChange) OnChange();
+  Changed();
 }
 
-void TBitmap::Clear() {
+void TGraphicPicture::Clear() {
   bitmap_ = paint::Bitmap();
-  if (OnChange) OnChange();
-}
-
-void TPicture::LoadFromFile(const std::string& FileName) {
-  bitmap_ = paint::LoadPictureFile(FileName);
-  if (OnChange) OnChange();
-}
-
-void TPicture::Assign(const paint::Bitmap& picture) {
-  bitmap_ = picture;
-  if (OnChange) OnChange();
-}
-
-void TPicture::Clear() {
-  bitmap_ = paint::Bitmap();
-  if (OnChange) OnChange();
+  Changed();
 }
 
 }  // namespace vcl

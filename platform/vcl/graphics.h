@@ -101,16 +101,16 @@ class TFont : public TObject {
   TFontCharset charset_ = DEFAULT_CHARSET;
 };
 
-// A picture in memory (a button's glyph, an image's picture).
-class TBitmap : public TObject {
+// A picture in memory. TBitmap (a button's glyph) and TPicture (an image's
+// picture) are both this.
+class TGraphicPicture : public TObject {
  public:
-  TBitmap() = default;
   // Reads a picture file (GBK path; bmp, jpg or jpeg); raises
   // EInvalidGraphic when the file is missing, of another kind or damaged,
   // and keeps the picture it had.
   void LoadFromFile(const std::string& FileName);
   void Assign(const paint::Bitmap& picture);
-  void Assign(const TBitmap& other) { Assign(other.bitmap_); }
+  void Assign(const TGraphicPicture& other) { Assign(other.bitmap_); }
   void Clear();
   bool Empty() const { return bitmap_.IsEmpty(); }
   int Width() const { return bitmap_.Width(); }
@@ -120,26 +120,11 @@ class TBitmap : public TObject {
   std::function<void()> OnChange;
 
  private:
+  void Changed();
   paint::Bitmap bitmap_;
 };
 
-// The picture of a TImage.
-class TPicture : public TObject {
- public:
-  TPicture() = default;
-  // As TBitmap::LoadFromFile: on failure the picture stays as it was.
-  void LoadFromFile(const std::string& FileName);
-  void Assign(const paint::Bitmap& picture);
-  void Clear();
-  bool Empty() const { return bitmap_.IsEmpty(); }
-  int Width() const { return bitmap_.Width(); }
-  int Height() const { return bitmap_.Height(); }
-  const paint::Bitmap& Pixels() const { return bitmap_; }
-
-  std::function<void()> OnChange;
-
- private:
-  paint::Bitmap bitmap_;
-};
+class TBitmap : public TGraphicPicture {};
+class TPicture : public TGraphicPicture {};
 
 }  // namespace vcl

@@ -89,6 +89,7 @@ ModalBox* TApplication::CurrentModalBox() const {
 
 TForm* TApplication::BuildBoxForm(ModalBox& box) {
   auto* form = new TForm(nullptr);
+  form->modal_box_ = true;
   form->BorderStyle = bsDialog;
   form->BorderIcons = TBorderIcons{biSystemMenu};
   form->Position = poScreenCenter;

@@ -5,10 +5,6 @@
 
 namespace vcl {
 
-namespace {
-paint::Rect Whole(const TControl& c) { return {0, 0, c.GetWidth(), c.GetHeight()}; }
-}  // namespace
-
 TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
   SetTabStop(true);
   SetBounds(0, 0, 97, 17);
@@ -31,15 +27,15 @@ void TCheckBox::DoEnter() { TWinControl::DoEnter(); }
 void TCheckBox::DoExit() { TWinControl::DoExit(); }
 
 void TCheckBox::Paint(paint::Canvas& canvas) {
-  canvas.FillRect(Whole(*this), GetColor());
-  paint::style::CheckBox(canvas, Whole(*this), GetCaption(), Font->ToPaintFont(), checked_, GetEnabled(),
+  canvas.FillRect(PaintRect(), GetColor());
+  paint::style::CheckBox(canvas, PaintRect(), GetCaption(), Font->ToPaintFont(), checked_, GetEnabled(),
                          Focused());
 }
 
 TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 105); }
 
 void TGroupBox::Paint(paint::Canvas& canvas) {
-  paint::style::GroupBox(canvas, Whole(*this), GetCaption(), Font->ToPaintFont(), GetColor());
+  paint::style::GroupBox(canvas, PaintRect(), GetCaption(), Font->ToPaintFont(), GetColor());
 }
 
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 65, 13); }
@@ -81,7 +77,7 @@ void TLabel::AdjustSize() {
 }
 
 void TLabel::Paint(paint::Canvas& canvas) {
-  paint::Rect whole = Whole(*this);
+  paint::Rect whole = PaintRect();
   if (!transparent_) canvas.FillRect(whole, GetColor());
   paint::Font font = Font->ToPaintFont();
   if (!GetEnabled()) font.color = clGrayText;

@@ -60,6 +60,11 @@ void MouseUp(TCustomForm* form, int x, int y) {
   RunUntilIdle();
 }
 
+void MouseMove(TCustomForm* form, int x, int y) {
+  Application->InputMouseMove(form->Handle, x, y);
+  RunUntilIdle();
+}
+
 void ClickAt(TCustomForm* form, int x, int y) {
   Application->InputMouse(form->Handle, x, y, true);
   Application->InputMouse(form->Handle, x, y, false);

@@ -57,6 +57,8 @@ void ClickAt(TCustomForm* form, int x, int y);
 void Click(TControl* control);
 void MouseDown(TCustomForm* form, int x, int y);
 void MouseUp(TCustomForm* form, int x, int y);
+// The pointer moves to a point (the cursor takes the look of what lies there).
+void MouseMove(TCustomForm* form, int x, int y);
 
 // Keys as the keyboard sends them (through the hot-key table first).
 void KeyDown(WORD vk);

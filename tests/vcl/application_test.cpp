@@ -9,25 +9,12 @@
 #include "vcl/stdctrls.h"
 #include "vcl/testing.h"
 #include "vcl/windows.h"
+#include "hotkey_form.h"
 #include "win/tickcount.h"
 
 using namespace vcl;
 
 namespace {
-
-// A form that handles the hot-key message itself, as the room client's does.
-class HotKeyForm : public TForm {
- public:
-  using TForm::TForm;
-  std::vector<WPARAM> hot_keys;
-  void WndProc(TMessage& m) override {
-    if (m.Msg == WM_HOTKEY) {
-      hot_keys.push_back(m.WParam);
-      return;
-    }
-    TForm::WndProc(m);
-  }
-};
 
 class App : public ::testing::Test {
  protected:

@@ -88,6 +88,14 @@ TEST_F(HitTest, a_window_region_limits_where_a_button_takes_clicks) {
   EXPECT_EQ(ClickAt(83, 39), "button");
 }
 
+TEST_F(HitTest, the_pointer_takes_the_cursor_of_the_control_beneath_it) {
+  key->Cursor = crHandPoint;
+  test::MouseMove(form, 220, 120);
+  EXPECT_EQ(test::Headless().Window(form->Handle)->cursor, crHandPoint);
+  test::MouseMove(form, 300, 180);
+  EXPECT_EQ(test::Headless().Window(form->Handle)->cursor, crDefault);
+}
+
 TEST_F(HitTest, a_click_needs_press_and_release_over_the_same_control) {
   clicks.clear();
   test::MouseDown(form, 60, 25);

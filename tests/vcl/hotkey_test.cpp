@@ -5,23 +5,11 @@
 #include "vcl/stdctrls.h"
 #include "vcl/testing.h"
 #include "vcl/windows.h"
+#include "hotkey_form.h"
 
 using namespace vcl;
 
 namespace {
-
-class HotKeyForm : public TForm {
- public:
-  using TForm::TForm;
-  std::vector<WPARAM> ids;
-  void WndProc(TMessage& m) override {
-    if (m.Msg == WM_HOTKEY) {
-      ids.push_back(m.WParam);
-      return;
-    }
-    TForm::WndProc(m);
-  }
-};
 
 class HotKeys : public ::testing::Test {
  protected:
@@ -40,7 +28,7 @@ TEST_F(HotKeys, a_registered_key_arrives_as_wm_hotkey_with_its_id_and_not_as_a_k
   ASSERT_TRUE(RegisterHotKey(form->Handle, 1000, 0, VK_F2));
   test::PressKey(VK_F2);
   test::PressKey(VK_F3);
-  EXPECT_EQ(form->ids, std::vector<WPARAM>{1000});
+  EXPECT_EQ(form->hot_keys, std::vector<WPARAM>{1000});
   EXPECT_EQ(typed, std::vector<WORD>{VK_F3});
 }
 
@@ -65,8 +53,8 @@ TEST_F(HotKeys, a_key_taken_before_is_refused_and_the_later_id_never_fires) {
     EXPECT_EQ(RegisterHotKey(c.window, c.id, 0, c.vk), c.registered) << c.id;
   }
   for (WORD k : {WORD('P'), WORD('Q'), WORD(0), WORD('S')}) test::PressKey(k);
-  EXPECT_EQ(form->ids, (std::vector<WPARAM>{1000, 1002}));
-  EXPECT_TRUE(second->ids.empty());
+  EXPECT_EQ(form->hot_keys, (std::vector<WPARAM>{1000, 1002}));
+  EXPECT_TRUE(second->hot_keys.empty());
 }
 
 TEST_F(HotKeys, an_unregistered_key_is_free_again) {
@@ -76,7 +64,7 @@ TEST_F(HotKeys, an_unregistered_key_is_free_again) {
   EXPECT_FALSE(UnregisterHotKey(form->Handle, 1000));
   EXPECT_EQ(test::Headless().GrabCount(VK_F2), 0);
   test::PressKey(VK_F2);
-  EXPECT_TRUE(form->ids.empty());
+  EXPECT_TRUE(form->hot_keys.empty());
   EXPECT_EQ(typed, std::vector<WORD>{VK_F2});
   EXPECT_TRUE(RegisterHotKey(form->Handle, 1001, 0, VK_F2));
 }
