@@ -13,7 +13,7 @@ target_sources(tunedesk_client PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/playlist.cpp
   ${CMAKE_CURRENT_LIST_DIR}/client_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/client_main.h)
-target_link_libraries(tunedesk_client PUBLIC tunedesk_dataset tunedesk_common)
+target_link_libraries(tunedesk_client PUBLIC tunedesk_dataset tunedesk_common tunedesk_artwork_names)
 
 add_executable(Tunedesk.exe ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(Tunedesk.exe PRIVATE tunedesk_client)

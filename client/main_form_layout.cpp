@@ -4,6 +4,7 @@
 // of the panel). Behaviour lives in the handlers.
 #include <string>
 
+#include "artwork_names.h"
 #include "client/artwork.h"
 #include "client/main_form.h"
 
@@ -24,7 +25,7 @@ struct ButtonSpec {
   bool visible;
   int tab_order;
   bool tab_stop;
-  const char* glyph;  // artwork file name (see artwork.h)
+  const char* glyph;  // artwork file name (artwork_names.h)
   Handler click;      // null: no click action
   Feedback feedback;  // aDoOnEnter / aDoOnExit
 };
@@ -32,57 +33,57 @@ struct ButtonSpec {
 #define BTN(n) &TMainForm::n, #n
 const ButtonSpec kButtons[] = {
     // Main menu (left column), 119x48 with 120x49 pictures.
-    {BTN(selectBitBtn1), 40, 82, 119, 48, true, 0, true, art::kSelectBitBtn1, &TMainForm::selectBitBtn1Click, FocusFeedback},
-    {BTN(selectBitBtn2), 40, 144, 119, 48, true, 1, true, art::kSelectBitBtn2, &TMainForm::selectBitBtn2Click, FocusFeedback},
-    {BTN(selectBitBtn3), 40, 209, 119, 48, true, 2, true, art::kSelectBitBtn3, &TMainForm::selectBitBtn3Click, FocusFeedback},
-    {BTN(selectBitBtn4), 40, 272, 119, 48, true, 3, true, art::kSelectBitBtn4, &TMainForm::selectBitBtn4Click, FocusFeedback},
-    {BTN(selectBitBtn5), 40, 336, 119, 48, true, 4, true, art::kSelectBitBtn5, &TMainForm::selectBitBtn5Click, FocusFeedback},
-    {BTN(selectBitBtn6), 40, 400, 119, 48, true, 5, false, art::kSelectBitBtn6, &TMainForm::selectBitBtn6Click, NoFeedback},
+    {BTN(selectBitBtn1), 40, 82, 119, 48, true, 0, true, artwork::kMainMenu[0], &TMainForm::selectBitBtn1Click, FocusFeedback},
+    {BTN(selectBitBtn2), 40, 144, 119, 48, true, 1, true, artwork::kMainMenu[1], &TMainForm::selectBitBtn2Click, FocusFeedback},
+    {BTN(selectBitBtn3), 40, 209, 119, 48, true, 2, true, artwork::kMainMenu[2], &TMainForm::selectBitBtn3Click, FocusFeedback},
+    {BTN(selectBitBtn4), 40, 272, 119, 48, true, 3, true, artwork::kMainMenu[3], &TMainForm::selectBitBtn4Click, FocusFeedback},
+    {BTN(selectBitBtn5), 40, 336, 119, 48, true, 4, true, artwork::kMainMenu[4], &TMainForm::selectBitBtn5Click, FocusFeedback},
+    {BTN(selectBitBtn6), 40, 400, 119, 48, true, 5, false, artwork::kMainMenu[5], &TMainForm::selectBitBtn6Click, NoFeedback},
     // Singer kinds (middle column).
-    {BTN(singerBitBtn1), 204, 96, 67, 39, false, 14, true, art::kSingerBitBtn1, &TMainForm::singerBitBtn1Click, FocusFeedback},
-    {BTN(singerBitBtn2), 204, 245, 67, 39, false, 15, true, art::kSingerBitBtn2, &TMainForm::singerBitBtn2Click, FocusFeedback},
-    {BTN(singerBitBtn3), 204, 384, 67, 39, false, 16, true, art::kSingerBitBtn3, &TMainForm::singerBitBtn3Click, FocusFeedback},
+    {BTN(singerBitBtn1), 204, 96, 67, 39, false, 14, true, artwork::kSingerKinds[0], &TMainForm::singerBitBtn1Click, FocusFeedback},
+    {BTN(singerBitBtn2), 204, 245, 67, 39, false, 15, true, artwork::kSingerKinds[1], &TMainForm::singerBitBtn2Click, FocusFeedback},
+    {BTN(singerBitBtn3), 204, 384, 67, 39, false, 16, true, artwork::kSingerKinds[2], &TMainForm::singerBitBtn3Click, FocusFeedback},
     // Languages.
-    {BTN(LanguageBitBtn1), 204, 104, 67, 39, false, 17, true, art::kLanguageBitBtn1, &TMainForm::LanguageBitBtn1Click, FocusFeedback},
-    {BTN(LanguageBitBtn2), 204, 168, 67, 39, false, 18, true, art::kLanguageBitBtn2, &TMainForm::LanguageBitBtn2Click, FocusFeedback},
-    {BTN(LanguageBitBtn3), 204, 240, 67, 39, false, 19, true, art::kLanguageBitBtn3, &TMainForm::LanguageBitBtn3Click, FocusFeedback},
-    {BTN(LanguageBitBtn4), 204, 312, 67, 39, false, 20, true, art::kLanguageBitBtn4, &TMainForm::LanguageBitBtn4Click, FocusFeedback},
-    {BTN(LanguageBitBtn5), 204, 376, 67, 39, false, 21, true, art::kLanguageBitBtn5, &TMainForm::LanguageBitBtn5Click, FocusFeedback},
+    {BTN(LanguageBitBtn1), 204, 104, 67, 39, false, 17, true, artwork::kLanguages[0], &TMainForm::LanguageBitBtn1Click, FocusFeedback},
+    {BTN(LanguageBitBtn2), 204, 168, 67, 39, false, 18, true, artwork::kLanguages[1], &TMainForm::LanguageBitBtn2Click, FocusFeedback},
+    {BTN(LanguageBitBtn3), 204, 240, 67, 39, false, 19, true, artwork::kLanguages[2], &TMainForm::LanguageBitBtn3Click, FocusFeedback},
+    {BTN(LanguageBitBtn4), 204, 312, 67, 39, false, 20, true, artwork::kLanguages[3], &TMainForm::LanguageBitBtn4Click, FocusFeedback},
+    {BTN(LanguageBitBtn5), 204, 376, 67, 39, false, 21, true, artwork::kLanguages[4], &TMainForm::LanguageBitBtn5Click, FocusFeedback},
     // Song types.
-    {BTN(songtypeBitBtn1), 204, 54, 67, 39, false, 22, true, art::kSongtypeBitBtn1, &TMainForm::songtypeBitBtn1Click, FocusFeedback},
-    {BTN(songtypeBitBtn2), 204, 106, 67, 39, false, 23, true, art::kSongtypeBitBtn2, &TMainForm::songtypeBitBtn2Click, FocusFeedback},
-    {BTN(songtypeBitBtn3), 204, 154, 67, 39, false, 24, true, art::kSongtypeBitBtn3, &TMainForm::songtypeBitBtn3Click, FocusFeedback},
-    {BTN(songtypeBitBtn4), 204, 210, 67, 39, false, 25, true, art::kSongtypeBitBtn4, &TMainForm::songtypeBitBtn4Click, FocusFeedback},
-    {BTN(songtypeBitBtn5), 204, 266, 67, 39, false, 26, true, art::kSongtypeBitBtn5, &TMainForm::songtypeBitBtn5Click, FocusFeedback},
-    {BTN(songtypeBitBtn6), 204, 322, 67, 39, false, 27, true, art::kSongtypeBitBtn6, &TMainForm::songtypeBitBtn6Click, FocusFeedback},
-    {BTN(songtypeBitBtn7), 204, 378, 67, 39, false, 28, true, art::kSongtypeBitBtn7, &TMainForm::songtypeBitBtn7Click, FocusFeedback},
-    {BTN(songtypeBitBtn8), 204, 434, 67, 39, false, 29, true, art::kSongtypeBitBtn8, &TMainForm::songtypeBitBtn8Click, FocusFeedback},
+    {BTN(songtypeBitBtn1), 204, 54, 67, 39, false, 22, true, artwork::kSongTypes[0], &TMainForm::songtypeBitBtn1Click, FocusFeedback},
+    {BTN(songtypeBitBtn2), 204, 106, 67, 39, false, 23, true, artwork::kSongTypes[1], &TMainForm::songtypeBitBtn2Click, FocusFeedback},
+    {BTN(songtypeBitBtn3), 204, 154, 67, 39, false, 24, true, artwork::kSongTypes[2], &TMainForm::songtypeBitBtn3Click, FocusFeedback},
+    {BTN(songtypeBitBtn4), 204, 210, 67, 39, false, 25, true, artwork::kSongTypes[3], &TMainForm::songtypeBitBtn4Click, FocusFeedback},
+    {BTN(songtypeBitBtn5), 204, 266, 67, 39, false, 26, true, artwork::kSongTypes[4], &TMainForm::songtypeBitBtn5Click, FocusFeedback},
+    {BTN(songtypeBitBtn6), 204, 322, 67, 39, false, 27, true, artwork::kSongTypes[5], &TMainForm::songtypeBitBtn6Click, FocusFeedback},
+    {BTN(songtypeBitBtn7), 204, 378, 67, 39, false, 28, true, artwork::kSongTypes[6], &TMainForm::songtypeBitBtn7Click, FocusFeedback},
+    {BTN(songtypeBitBtn8), 204, 434, 67, 39, false, 29, true, artwork::kSongTypes[7], &TMainForm::songtypeBitBtn8Click, FocusFeedback},
     // Page buttons of the photos and of the song lines (one place, never both).
-    {BTN(photoprevBitBtn1), 604, 452, 67, 37, false, 30, true, art::kPrevPage, &TMainForm::photoprevBitBtn1Click, NoFeedback},
-    {BTN(photonextBitBtn2), 700, 453, 67, 37, false, 31, true, art::kNextPage, &TMainForm::photonextBitBtn2Click, NoFeedback},
-    {BTN(songlistprevBitBtn1), 605, 452, 67, 37, false, 32, true, art::kPrevPage, &TMainForm::songlistprevBitBtn1Click, NoFeedback},
-    {BTN(songlistnextBitBtn2), 700, 453, 67, 37, false, 33, true, art::kNextPage, &TMainForm::songlistnextBitBtn2Click, NoFeedback},
+    {BTN(photoprevBitBtn1), 604, 452, 67, 37, false, 30, true, artwork::kPrevPage, &TMainForm::photoprevBitBtn1Click, NoFeedback},
+    {BTN(photonextBitBtn2), 700, 453, 67, 37, false, 31, true, artwork::kNextPage, &TMainForm::photonextBitBtn2Click, NoFeedback},
+    {BTN(songlistprevBitBtn1), 605, 452, 67, 37, false, 32, true, artwork::kPrevPage, &TMainForm::songlistprevBitBtn1Click, NoFeedback},
+    {BTN(songlistnextBitBtn2), 700, 453, 67, 37, false, 33, true, artwork::kNextPage, &TMainForm::songlistnextBitBtn2Click, NoFeedback},
     // Selected-songs view.
-    {BTN(selectedsongBitBtn1), 204, 114, 67, 39, false, 34, true, art::kSelectedsongBitBtn1, &TMainForm::selectedsongBitBtn1Click, NoFeedback},
-    {BTN(selectedsongBitBtn2), 204, 373, 67, 39, false, 35, true, art::kSelectedsongBitBtn2, &TMainForm::selectedsongBitBtn2Click, NoFeedback},
+    {BTN(selectedsongBitBtn1), 204, 114, 67, 39, false, 34, true, artwork::kSelectedSongs[0], &TMainForm::selectedsongBitBtn1Click, NoFeedback},
+    {BTN(selectedsongBitBtn2), 204, 373, 67, 39, false, 35, true, artwork::kSelectedSongs[1], &TMainForm::selectedsongBitBtn2Click, NoFeedback},
     // The two pads.
-    {BTN(PYselBitBtn), 204, 114, 67, 39, false, 36, true, art::kPYselBitBtn, &TMainForm::PYselBitBtnClick, FocusFeedback},
-    {BTN(BMselBitBtn), 204, 373, 67, 39, false, 37, true, art::kBMselBitBtn, &TMainForm::BMselBitBtnClick, FocusFeedback},
+    {BTN(PYselBitBtn), 204, 114, 67, 39, false, 36, true, artwork::kPinyinButton, &TMainForm::PYselBitBtnClick, FocusFeedback},
+    {BTN(BMselBitBtn), 204, 373, 67, 39, false, 37, true, artwork::kCodeButton, &TMainForm::BMselBitBtnClick, FocusFeedback},
     // Drinks buttons: never shown and without a click action.
-    {BTN(jsBitBtn1), 204, 104, 67, 39, false, 39, true, art::kJsBitBtn1, nullptr, FocusFeedback},
-    {BTN(jsBitBtn2), 204, 167, 67, 39, false, 40, true, art::kJsBitBtn2, nullptr, FocusFeedback},
-    {BTN(jsBitBtn3), 204, 240, 67, 39, false, 41, true, art::kJsBitBtn3, nullptr, FocusFeedback},
-    {BTN(jsBitBtn4), 204, 311, 67, 39, false, 42, true, art::kJsBitBtn4, nullptr, FocusFeedback},
-    {BTN(jsBitBtn5), 204, 376, 67, 39, false, 43, true, art::kJsBitBtn5, nullptr, FocusFeedback},
+    {BTN(jsBitBtn1), 204, 104, 67, 39, false, 39, true, artwork::kDrinks[0], nullptr, FocusFeedback},
+    {BTN(jsBitBtn2), 204, 167, 67, 39, false, 40, true, artwork::kDrinks[1], nullptr, FocusFeedback},
+    {BTN(jsBitBtn3), 204, 240, 67, 39, false, 41, true, artwork::kDrinks[2], nullptr, FocusFeedback},
+    {BTN(jsBitBtn4), 204, 311, 67, 39, false, 42, true, artwork::kDrinks[3], nullptr, FocusFeedback},
+    {BTN(jsBitBtn5), 204, 376, 67, 39, false, 43, true, artwork::kDrinks[4], nullptr, FocusFeedback},
     // Control bar (bottom), without tab stops.
-    {BTN(controlBitBtn1), 51, 515, 67, 39, true, 6, false, art::kControlBitBtn1, &TMainForm::controlBitBtn1Click, NoFeedback},
-    {BTN(controlBitBtn2), 143, 515, 67, 39, true, 7, false, art::kControlBitBtn2, &TMainForm::controlBitBtn2Click, NoFeedback},
-    {BTN(controlBitBtn3), 234, 515, 67, 39, true, 8, false, art::kControlBitBtn3, &TMainForm::controlBitBtn3Click, NoFeedback},
-    {BTN(controlBitBtn4), 509, 515, 67, 39, true, 11, false, art::kControlBitBtn4, &TMainForm::controlBitBtn4Click, NoFeedback},
-    {BTN(controlBitBtn5), 597, 515, 67, 39, true, 12, false, art::kControlBitBtn5, &TMainForm::controlBitBtn5Click, NoFeedback},
-    {BTN(controlBitBtn6), 683, 515, 67, 39, true, 13, false, art::kControlBitBtn6, &TMainForm::controlBitBtn6Click, NoFeedback},
-    {BTN(controlBitBtn7), 327, 515, 67, 39, true, 9, false, art::kControlBitBtn7, &TMainForm::controlBitBtn7Click, NoFeedback},
-    {BTN(controlBitBtn8), 418, 515, 67, 39, true, 10, false, art::kControlBitBtn8, &TMainForm::controlBitBtn8Click, NoFeedback},
+    {BTN(controlBitBtn1), 51, 515, 67, 39, true, 6, false, artwork::kControlBar[0], &TMainForm::controlBitBtn1Click, NoFeedback},
+    {BTN(controlBitBtn2), 143, 515, 67, 39, true, 7, false, artwork::kControlBar[1], &TMainForm::controlBitBtn2Click, NoFeedback},
+    {BTN(controlBitBtn3), 234, 515, 67, 39, true, 8, false, artwork::kControlBar[2], &TMainForm::controlBitBtn3Click, NoFeedback},
+    {BTN(controlBitBtn4), 509, 515, 67, 39, true, 11, false, artwork::kControlBar[3], &TMainForm::controlBitBtn4Click, NoFeedback},
+    {BTN(controlBitBtn5), 597, 515, 67, 39, true, 12, false, artwork::kControlBar[4], &TMainForm::controlBitBtn5Click, NoFeedback},
+    {BTN(controlBitBtn6), 683, 515, 67, 39, true, 13, false, artwork::kControlBar[5], &TMainForm::controlBitBtn6Click, NoFeedback},
+    {BTN(controlBitBtn7), 327, 515, 67, 39, true, 9, false, artwork::kControlBar[6], &TMainForm::controlBitBtn7Click, NoFeedback},
+    {BTN(controlBitBtn8), 418, 515, 67, 39, true, 10, false, artwork::kControlBar[7], &TMainForm::controlBitBtn8Click, NoFeedback},
 };
 #undef BTN
 
@@ -131,15 +132,15 @@ struct ImageSpec {
 #define IMG(n) &TMainForm::n, #n
 // Pictures first, so that the click areas lie above them.
 const ImageSpec kImages[] = {
-    {IMG(BGImage), On::Form, 0, 0, 800, 600, true, false, art::kBackground, nullptr},
+    {IMG(BGImage), On::Form, 0, 0, 800, 600, true, false, artwork::kBackground, nullptr},
     {IMG(photoImage1), On::Form, 312, 53, 113, 153, false, true, nullptr, &TMainForm::photoImage1Click},
     {IMG(photoImage2), On::Form, 472, 53, 113, 153, false, true, nullptr, &TMainForm::photoImage2Click},
     {IMG(photoImage3), On::Form, 624, 53, 113, 153, false, true, nullptr, &TMainForm::photoImage3Click},
     {IMG(photoImage4), On::Form, 312, 259, 113, 153, false, true, nullptr, &TMainForm::photoImage4Click},
     {IMG(photoImage5), On::Form, 480, 259, 113, 153, false, true, nullptr, &TMainForm::photoImage5Click},
     {IMG(photoImage6), On::Form, 632, 259, 113, 153, false, true, nullptr, &TMainForm::photoImage6Click},
-    {IMG(BMselImage), On::Panel, 1, 1, 250, 148, true, false, art::kNumberPad, nullptr},
-    {IMG(PYBGImage), On::Panel, 1, 1, 250, 148, false, false, art::kLetterPad, nullptr},
+    {IMG(BMselImage), On::Panel, 1, 1, 250, 148, true, false, artwork::kNumberPad, nullptr},
+    {IMG(PYBGImage), On::Panel, 1, 1, 250, 148, false, false, artwork::kLetterPad, nullptr},
     {IMG(numImage1), On::Panel, 11, 13, 35, 36, true, false, nullptr, &TMainForm::numImage1Click},
     {IMG(numImage2), On::Panel, 59, 13, 35, 36, true, false, nullptr, &TMainForm::numImage2Click},
     {IMG(numImage3), On::Panel, 108, 13, 35, 36, true, false, nullptr, &TMainForm::numImage3Click},
