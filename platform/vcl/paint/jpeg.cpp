@@ -1,6 +1,6 @@
 // JPEG through libjpeg-turbo. libjpeg reports errors by calling a function
-// that must not return; its longjmp stays inside JpegCall below, which turns
-// it into an exception once libjpeg's frames are gone.
+// that must not return; its longjmp stays inside JpegObject below, and the
+// callers turn a failed run into an exception once libjpeg's frames are gone.
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
@@ -38,28 +38,44 @@ void OnMessage(j_common_ptr info, int level) {
   if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) err->truncated = true;
 }
 
-// Runs body(cinfo) with libjpeg's error jump set; an error inside raises
-// EInvalidGraphic after the jump. body must hold no object with a destructor
-// across libjpeg calls: everything it owns lives in the caller's frame.
-template <typename Info, typename Body>
-bool JpegCall(Info& cinfo, ErrorManager& err, Body&& body) {
-  if (setjmp(err.jump)) return false;
-  body(cinfo);
-  return true;
-}
+// One libjpeg object with its error manager, destroyed with the wrapper.
+// Run(body) calls body with libjpeg's error jump set and answers false when
+// an error jumped back; body must hold no object with a destructor across
+// libjpeg calls: everything it owns lives in the caller's frame.
+template <typename Info, void (*Destroy)(Info*)>
+class JpegObject {
+ public:
+  JpegObject() {
+    info.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnError;
+    err.pub.emit_message = OnMessage;
+  }
+  ~JpegObject() { Destroy(&info); }
+  JpegObject(const JpegObject&) = delete;
+  JpegObject& operator=(const JpegObject&) = delete;
+
+  template <typename Body>
+  bool Run(Body&& body) {
+    if (setjmp(err.jump)) return false;
+    body(info);
+    return true;
+  }
+
+  Info info{};
+  ErrorManager err;
+};
+
+using Decompressor = JpegObject<jpeg_decompress_struct, jpeg_destroy_decompress>;
+using Compressor = JpegObject<jpeg_compress_struct, jpeg_destroy_compress>;
 
 }  // namespace
 
 Bitmap DecodeJpeg(std::span<const std::uint8_t> data) {
-  jpeg_decompress_struct cinfo{};
-  ErrorManager err;
-  cinfo.err = jpeg_std_error(&err.pub);
-  err.pub.error_exit = OnError;
-  err.pub.emit_message = OnMessage;
+  Decompressor jpeg;
   Bitmap out;
   std::vector<std::uint8_t> row;
   std::string problem;
-  bool ok = JpegCall(cinfo, err, [&](jpeg_decompress_struct& c) {
+  bool ok = jpeg.Run([&](jpeg_decompress_struct& c) {
     jpeg_create_decompress(&c);
     c.mem->max_memory_to_use = 512L * 1024 * 1024;
     jpeg_mem_src(&c, data.data(), static_cast<unsigned long>(data.size()));
@@ -92,23 +108,19 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> data) {
     }
     jpeg_finish_decompress(&c);
   });
-  jpeg_destroy_decompress(&cinfo);
-  if (!ok) throw EInvalidGraphic(std::string("JPEG image is not valid: ") + err.message);
+  if (!ok) throw EInvalidGraphic(std::string("JPEG image is not valid: ") + jpeg.err.message);
   if (!problem.empty()) throw EInvalidGraphic("JPEG image is not valid: " + problem);
-  if (err.truncated) throw EInvalidGraphic("JPEG image is not valid: the file is cut short");
+  if (jpeg.err.truncated) throw EInvalidGraphic("JPEG image is not valid: the file is cut short");
   if (out.IsEmpty()) throw EInvalidGraphic("JPEG image is not valid: empty picture");
   return out;
 }
 
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& picture, int quality) {
-  jpeg_compress_struct cinfo{};
-  ErrorManager err;
-  cinfo.err = jpeg_std_error(&err.pub);
-  err.pub.error_exit = OnError;
+  Compressor jpeg;
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   std::vector<std::uint8_t> row(std::size_t(picture.Width()) * 4);
-  bool ok = JpegCall(cinfo, err, [&](jpeg_compress_struct& c) {
+  bool ok = jpeg.Run([&](jpeg_compress_struct& c) {
     jpeg_create_compress(&c);
     jpeg_mem_dest(&c, &buffer, &size);
     c.image_width = JDIMENSION(picture.Width());
@@ -132,11 +144,10 @@ std::vector<std::uint8_t> EncodeJpeg(const Bitmap& picture, int quality) {
     }
     jpeg_finish_compress(&c);
   });
-  jpeg_destroy_compress(&cinfo);
   std::vector<std::uint8_t> out;
   if (ok && buffer) out.assign(buffer, buffer + size);
   std::free(buffer);
-  if (!ok) throw EInvalidGraphic(std::string("JPEG image could not be written: ") + err.message);
+  if (!ok) throw EInvalidGraphic(std::string("JPEG image could not be written: ") + jpeg.err.message);
   return out;
 }
 
