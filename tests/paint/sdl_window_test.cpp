@@ -70,17 +70,19 @@ bool WaitForLine(const fs::path& log, const std::string& line) {
 class RealWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // A display number nobody uses.
-    for (int n = 57; n < 99 && xvfb_ <= 0; ++n) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      display_ = ":" + std::to_string(n);
-      xvfb_ = Spawn({"Xvfb", display_, "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-      for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
-        std::this_thread::sleep_for(50ms);
-    }
+    // Xvfb picks a free display itself and writes its number to the pipe,
+    // so tests running side by side never share one.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    display_ = ":" + number;
     setenv("DISPLAY", display_.c_str(), 1);
-    std::this_thread::sleep_for(300ms);
   }
   static void TearDownTestSuite() { Stop(xvfb_); }
 
