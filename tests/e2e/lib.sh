@@ -30,7 +30,7 @@ cleanup() {
   if [ $status -ne 0 ]; then
     echo "--- test failed; what it left is in $work"
     for f in "$logs"/*.log; do [ -f "$f" ] && { echo "--- $f"; tail -n 40 "$f"; }; done
-  else
+  elif [ -z "${E2E_KEEP:-}" ]; then
     rm -rf "$work"
   fi
 }

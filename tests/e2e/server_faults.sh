@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The catalogue server dies and comes back while a room runs; another room
+# points at a server that accepts and never answers. Rooms show an error and
+# go on, and no acknowledged service call is lost.
+source "$(dirname "$0")/lib.sh"
+
+start_x
+make_catalogue
+install_program
+start_hub 127.0.0.66
+write_settings 127.0.0.66 "Room 66"
+start_client
+calls() { sqlite3 "$work/catalogue.db" "select count(*) from servicecall where ClientName='Room 66'"; }
+
+for _ in 1 2 3; do key F12; done
+wait_for 10 bash -c "[ \"\$(sqlite3 '$work/catalogue.db' \"select count(*) from servicecall\")\" = 3 ]" ||
+  fail "three service calls did not give three rows"
+
+kill -KILL "$hub_pid"
+wait "$hub_pid" 2>/dev/null || true
+click 99 106; click 237 115                 # 男歌手 with the server gone
+sleep 2
+shot error-with-the-server-gone
+kill -0 "$client_pid" 2>/dev/null || fail "the room client ended when the server died"
+key Return                                  # the error box's OK
+start_hub 127.0.0.66
+click 237 115
+expect_request 'select * from singer where SEX="男"' 10
+[ "$(calls)" = 3 ] || fail "service calls were lost: $(calls) of 3 after the restart"
+
+# A server that takes the connection and never says a word.
+hung=$work/hung
+mkdir -p "$hung"
+# A listening socket that never accepts: the kernel completes the handshake,
+# nobody answers.
+python3 - "$hung/ready" <<'PY' &
+import socket, sys, time
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.67", 211)); s.listen(64)
+open(sys.argv[1], "w").close()
+time.sleep(600)
+PY
+pids+=($!)
+wait_for 10 test -e "$hung/ready" || fail "the silent server did not start"
+cp -r "$program" "$work/program-hung"
+program=$work/program-hung write_settings 127.0.0.67 "Room 67"
+"$work/program-hung/Tunedesk.exe" 2>>"$logs/client-hung.log" &
+hung_client=$!
+pids+=($hung_client)
+sleep 15                                    # bounded connect and answer times run out
+kill -0 "$hung_client" 2>/dev/null || fail "the room client on the silent server ended"
+shot silent-server
+echo "server faults: passed"
