@@ -161,11 +161,6 @@ bool TApplication::PeekMessage(TMsg& msg) {
 }
 
 void TApplication::DispatchOne(TMsg& msg) {
-  ++dispatch_depth_;
-  struct Leave {
-    int& depth;
-    ~Leave() { --depth; }
-  } leave{dispatch_depth_};
   bool handled = false;
   if (OnMessage) {
     try {
@@ -219,9 +214,9 @@ bool TApplication::Wait() {
 void TApplication::ProcessMessages() {
   bool any = HasPendingMessages();
   DispatchPending();
-  // A handler that polls the queue until time has passed must see time
-  // pass, also on a test clock.
-  if (!any && dispatch_depth_ > 0) CurrentBackend().BusyWaitStep();
+  // Code that polls the queue until time has passed (a wait inside a
+  // handler) must see time pass, also on a test clock.
+  if (!any) CurrentBackend().BusyWaitStep();
 }
 
 void TApplication::DispatchPending() {
@@ -386,7 +381,6 @@ void TApplication::Reset() {
   capture_ = nullptr;
   input_capture_ = nullptr;
   loop_depth_ = 0;
-  dispatch_depth_ = 0;
   std::fill(std::begin(keys_down_), std::end(keys_down_), false);
 }
 

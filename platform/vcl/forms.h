@@ -330,7 +330,6 @@ class TApplication : public TComponent {
   std::uintptr_t next_handle_ = 0x100;
   HWND capture_ = nullptr;
   HWND input_capture_ = nullptr;
-  int dispatch_depth_ = 0;
   bool keys_down_[256] = {};
 };
 

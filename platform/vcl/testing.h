@@ -11,9 +11,10 @@
 //   vcl::test::Click(button);        // press and release over the button
 //   vcl::test::AdvanceClock(500);    // timers tick, the queue runs
 //
-// Waiting handlers: a handler that pumps messages until the tick count has
-// moved (a busy wait with ProcessMessages) sees the test clock move 1 ms each
-// time it finds the queue empty. A modal box whose nested loop finds nothing
+// Waiting handlers: code that pumps messages until the tick count has moved
+// (a busy wait with Application->ProcessMessages) sees the test clock move
+// 1 ms each time ProcessMessages finds the queue empty; the helpers below
+// never move it that way. A modal box whose nested loop finds nothing
 // to do moves the clock to the next scheduled action (Schedule); when none is
 // left, the box is closed with its first button, so a test never hangs, and
 // that is recorded (ModalBoxes()). Run() likewise returns when nothing is

@@ -99,14 +99,20 @@ TEST_F(App, a_timer_runs_from_its_creation_and_follows_interval_and_enabled) {
 
 TEST_F(App, a_busy_wait_that_processes_messages_sees_time_pass_and_timers_tick) {
   std::uint32_t ended = 0;
-  button->OnClick = [&](TObject*) {
+  auto wait = [&] {
     std::uint32_t start = win::GetTickCount();
     while (win::GetTickCount() - start < 1000) Application->ProcessMessages();
     ended = win::GetTickCount();
   };
+  button->OnClick = [&](TObject*) { wait(); };
   test::Click(button);
   EXPECT_EQ(ended, 2000u);
   EXPECT_EQ(ticks, 2);
+  // Called straight from a test, not from a handler, it ends as well.
+  wait();
+  test::RunUntilIdle();
+  EXPECT_EQ(ended, 3000u);
+  EXPECT_EQ(ticks, 4);
 }
 
 TEST_F(App, a_message_box_runs_a_nested_loop_in_which_timers_hot_keys_and_clicks_are_handled) {
