@@ -201,7 +201,7 @@ class TWinControl : public TControl {
   TKeyPressEvent OnKeyPress;
 
   bool HandleAllocated() const { return handle_ != nullptr; }
-  // Visible and enabled, with every parent up to the form.
+  // Visible and enabled, with every parent up to (not including) the form.
   virtual bool CanFocus() const;
   bool Focused() const;
   // Gives the control the keyboard focus; raises vcl::Exception when it

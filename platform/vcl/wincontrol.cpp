@@ -157,7 +157,9 @@ void TWinControl::FontChanged() {
 bool TWinControl::CanFocus() const {
   TCustomForm* form = ParentForm();
   if (!form) return false;
-  for (const TControl* c = this; c; c = c->parent_) {
+  // The form's own visibility does not count: a form not yet shown can be
+  // given the control that takes the focus when it shows.
+  for (const TControl* c = this; c != form; c = c->parent_) {
     if (!c->GetVisible() || !c->GetEnabled()) return false;
   }
   return true;

@@ -161,6 +161,18 @@ TEST_F(Focus, a_control_that_cannot_take_the_focus_refuses_it) {
   EXPECT_TRUE(menu3->Focused());
 }
 
+TEST(FocusBeforeShow, a_form_not_yet_shown_keeps_the_control_that_takes_the_focus_when_it_shows) {
+  test::Session session;
+  auto* form = new TForm(Application);
+  auto* first = new TButton(form);
+  auto* chosen = new TButton(form);
+  (void)first;
+  chosen->SetFocus();
+  EXPECT_FALSE(chosen->Focused());
+  form->Show();
+  EXPECT_TRUE(chosen->Focused());
+}
+
 TEST_F(Focus, a_click_on_a_button_gives_it_the_focus) {
   test::Click(menu3);
   EXPECT_EQ(Focused(), "menu3");
