@@ -81,6 +81,9 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Frames are drawn in software and copied to the window as they are; an
+    // OpenGL path would load a software renderer of some 60 MiB for nothing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
     video_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
