@@ -1,4 +1,6 @@
 // tunehub: the catalogue application server of the karaoke rooms.
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -44,9 +46,6 @@ bool ParseNumber(const char* text, long low, long high, long& out) {
   out = v;
   return true;
 }
-
-volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
 
 }  // namespace
 
@@ -118,14 +117,20 @@ int main(int argc, char** argv) {
     return Fail("cannot read the database " + options.database + ": " + std::strerror(errno));
 
   std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGTERM, OnSignal);
-  std::signal(SIGINT, OnSignal);
+  // The stop signals are taken by the main thread alone, waiting for them;
+  // the serving threads inherit the blocked mask.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
   auto server = tunehub::Server::Start(options, error);
   if (!server) return Fail(error);
   std::printf("tunehub: serving %s on %s:%d\n", options.database.c_str(),
               options.address.c_str(), server->port());
   std::fflush(stdout);
-  while (!g_stop) pause();
+  int signal = 0;
+  sigwait(&stop, &signal);
   server->Stop();
   return 0;
 }

@@ -8,7 +8,10 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -68,29 +71,29 @@ struct Server::Connection {
 };
 
 bool RequestLog::Open(const std::string& path, std::string& error) {
-  file_ = std::fopen(path.c_str(), "a");
-  if (!file_) error = "cannot open the request log " + path + ": " + std::strerror(errno);
-  return file_ != nullptr;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd_ < 0) error = "cannot open the request log " + path + ": " + std::strerror(errno);
+  return fd_ >= 0;
 }
 
 RequestLog::~RequestLog() {
-  if (file_) std::fclose(file_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void RequestLog::Write(const std::string& client, const std::string& provider,
                        const std::string& what, const std::string& outcome) {
-  if (!file_) return;
+  if (fd_ < 0) return;
   timeval tv{};
   gettimeofday(&tv, nullptr);
   tm utc{};
   gmtime_r(&tv.tv_sec, &utc);
-  char stamp[40];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
-  std::lock_guard guard(lock_);
-  std::fprintf(file_, "%s.%03ldZ\t%s\t%s\t%s\t%s\n", stamp, static_cast<long>(tv.tv_usec / 1000),
-               client.c_str(), provider.c_str(), OneLine(what).c_str(),
-               OneLine(outcome).c_str());
-  std::fflush(file_);
+  char stamp[48];
+  const std::size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
+  std::snprintf(stamp + n, sizeof stamp - n, ".%03ldZ", static_cast<long>(tv.tv_usec / 1000));
+  const std::string line = std::string(stamp) + "\t" + client + "\t" + provider + "\t" +
+                           OneLine(what) + "\t" + OneLine(outcome) + "\n";
+  // A short write is not retried: the log must never hold up a room.
+  [[maybe_unused]] const ssize_t written = ::write(fd_, line.data(), line.size());
 }
 
 Server::Server(const ServerOptions& options)

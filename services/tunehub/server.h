@@ -4,7 +4,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstdio>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -30,7 +29,8 @@ struct ServerOptions {
 };
 
 // One line a request: time, client address, provider, statement, and the
-// number of rows or the error. Safe to call from every connection.
+// number of rows or the error. Each line is one append to the file, so the
+// connections write side by side without waiting for each other.
 class RequestLog {
  public:
   bool Open(const std::string& path, std::string& error);
@@ -39,8 +39,7 @@ class RequestLog {
   ~RequestLog();
 
  private:
-  std::mutex lock_;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
 };
 
 class Server {

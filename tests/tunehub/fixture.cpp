@@ -219,7 +219,15 @@ void Tunehub::Kill(int signal) {
   if (pid_ <= 0) return;
   ::kill(pid_, signal);
   int status = 0;
-  waitpid(pid_, &status, 0);
+  // A server that does not stop within ten seconds is a fault of its own,
+  // not a reason for the test run to hang.
+  for (int i = 0; i < 1000 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (waitpid(pid_, &status, WNOHANG) == 0) {
+    ADD_FAILURE() << "tunehub did not stop on signal " << signal;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+  }
   pid_ = -1;
 }
 
