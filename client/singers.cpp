@@ -60,9 +60,11 @@ void TMainForm::LoadPhotoSlot(unsigned n) {
   PhotoNameLabels()[n - 1]->Caption = singers.FieldByName("SINGNAME")->AsString();
 }
 
+namespace {
+
 // A singer kind's first page fills all six slots without looking at the end
 // flag: a short result repeats its last singer in the slots after it.
-static void FirstPhotoPage(TMainForm& form, const std::string& kind) {
+void FirstPhotoPage(TMainForm& form, const std::string& kind) {
   form.ShowGroup("LanguageBitBtn", 0);
   form.ShowGroup("songtypeBitBtn", 0);
   form.ShowGroup("singerBitBtn", 1);
@@ -77,6 +79,8 @@ static void FirstPhotoPage(TMainForm& form, const std::string& kind) {
     singers.Next();
   }
 }
+
+}  // namespace
 
 void TMainForm::singerBitBtn1Click(TObject* Sender) { FirstPhotoPage(*this, "男"); }
 void TMainForm::singerBitBtn2Click(TObject* Sender) { FirstPhotoPage(*this, "女"); }
@@ -100,8 +104,10 @@ void TMainForm::photoprevBitBtn1Click(TObject* Sender) {
   }
 }
 
+namespace {
+
 // The songs of the singer named under photo n.
-static void SongsOfSlot(TMainForm& form, unsigned n) {
+void SongsOfSlot(TMainForm& form, unsigned n) {
   const std::string name = form.PhotoNameLabels()[n - 1]->Caption;
   dataset::TClientDataSet& songs = *DM->songClientDataSet;
   songs.Close();
@@ -109,6 +115,8 @@ static void SongsOfSlot(TMainForm& form, unsigned n) {
   songs.Open();
   form.ShowSongPage(name);
 }
+
+}  // namespace
 
 void TMainForm::photoImage1Click(TObject* Sender) { SongsOfSlot(*this, 1); }
 void TMainForm::photoImage2Click(TObject* Sender) { SongsOfSlot(*this, 2); }

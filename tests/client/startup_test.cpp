@@ -90,6 +90,13 @@ TEST_F(Startup, a_normal_start_prepares_the_screen_the_state_and_the_four_datase
   }
   EXPECT_EQ(DM->SocketConnection->Host, client.ServerAddress());
   EXPECT_EQ(DM->SocketConnection->Port, 211);
+
+  // The first tick finds nothing playing: the welcome text is shown once,
+  // scrolled by one character, and the empty-list text takes its place.
+  vcl::test::AdvanceClock(500);
+  EXPECT_EQ(std::string(form->infoLabel->Caption), "迎使用澄舟KTV视频点播系统  欢");
+  EXPECT_EQ(form->MarqueeText, text::GbkToUtf16(" 歌曲列表已空，请添加歌曲！"));
+  EXPECT_EQ(form->PlayState, 2);
 }
 
 TEST_F(Startup, buttons_get_the_rounded_outline_of_their_rows_first_button) {
@@ -187,11 +194,16 @@ TEST_F(Startup, a_service_call_with_the_server_gone_shows_the_layers_error_and_c
   EXPECT_TRUE(client.ServiceCalls().empty());
 }
 
-TEST_F(Startup, closing_releases_the_keys_and_closes_the_driver_and_stops_nothing) {
+TEST_F(Startup, closing_releases_the_keys_and_closes_the_driver_and_leaves_the_song_playing) {
+  client.UseCatalogue({.songs = {{"10001", "月亮", "张三", "流行", "国语", "YL", client.Folder() + "song.mpg"}}});
+  ReelSimDescribe((client.Folder() + "song.mpg").c_str(), 60000, 2);
   client.StartServer();
   client.WriteSettings("[TunedeskSet]\nServerIP=" + client.ServerAddress() + "\n[KeyMap]\nPlay=65\nNum1=49\n");
   TMainForm* form = client.Start();
   ASSERT_FALSE(HotKeys().Entries().empty());
+  form->PlayList = {"10001 张三.月亮"};
+  vcl::test::Click(form->controlBitBtn1);
+  ASSERT_TRUE(form->PlayList.empty()) << "the song started";
   vcl::test::RequestClose(form);
   EXPECT_TRUE(HotKeys().Entries().empty());
   EXPECT_EQ(FMPDriverHandle, 0u);
