@@ -62,7 +62,9 @@ TEST_F(PadsTest, letter_keys_tap_through_their_letters_and_key_0_starts_a_new_le
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.texts.back());
-    OpenLetterPad();  // also clears the flag's effect: it starts empty
+    // Opening the pad empties the letters; the flag outlives the pad, so
+    // each row starts it afresh.
+    OpenLetterPad();
     Form().NextLetterPending = 0;
     EXPECT_EQ(Press(row.keys, Form().PYselEdit), row.texts);
   }
