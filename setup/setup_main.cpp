@@ -11,6 +11,7 @@ int SetupMain() {
   try {
     vcl::Application->Initialize();
     vcl::Application->Title = kTitle;
+    vcl::Application->IconFile = vcl::ExtractFilePath(vcl::Application->ExeName()) + "Skin\\tunecfg-48.png";
     vcl::Application->CreateForm(MainForm);
     vcl::Application->Run();
   } catch (const vcl::Exception& e) {

@@ -39,6 +39,7 @@ struct WindowSpec {
   bool maximized = false;     // covers the screen
   bool centred = false;       // placed in the middle of the screen
   bool modal_box = false;     // a message box of the application
+  std::string icon_file;      // PNG shown as the window's icon; empty: none
 };
 
 struct DisplayMode {

@@ -82,6 +82,7 @@ WindowSpec TCustomForm::Spec() const {
   s.maximized = window_state_ == wsMaximized;
   s.centred = position_ == poScreenCenter || position_ == poDesktopCenter;
   s.modal_box = modal_box_;
+  if (Application && !Application->IconFile.empty()) s.icon_file = text::GbkPathToNative(Application->IconFile);
   return s;
 }
 

@@ -211,6 +211,9 @@ class TApplication : public TComponent {
   ReadOnlyProperty<TApplication, std::string, &TApplication::GetExeName> ExeName{this};
   ReadOnlyProperty<TApplication, TForm*, &TApplication::GetMainForm> MainForm{this};
   ReadOnlyProperty<TApplication, bool, &TApplication::GetTerminated> Terminated{this};
+  // A PNG picture (GBK path) shown as the icon of the program's windows, as
+  // the program's icon resource is on the room PCs; empty: no icon.
+  std::string IconFile;
 
   // Sees every message taken from the queue before it is dispatched; a
   // message it marks handled is dropped.

@@ -11,6 +11,7 @@
 
 #include "vcl/backend.h"
 #include "vcl/forms.h"
+#include "vcl/paint/png.h"
 #include "vcl/sdl/keymap.h"
 #include "vcl/sdl/x11_hotkeys.h"
 
@@ -31,6 +32,21 @@ constexpr std::uint32_t kScreenSaverAskMs = 30000;
 
 // Border icons under X11, through the Motif hints that window managers
 // read: the setup form has a system menu and a minimise box, no maximise.
+// The program's icon, from its picture file; a missing or damaged picture
+// leaves the window without one.
+void SetIcon(SDL_Window* window, const std::string& file) {
+  if (file.empty()) return;
+  try {
+    paint::Bitmap icon = paint::ReadPng(file);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.Data(), icon.Width(), icon.Height(), 32, icon.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+  } catch (const std::exception&) {
+  }
+}
+
 void SetBorderIcons(SDL_Window* window, const WindowSpec& spec) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -126,6 +142,7 @@ class SdlBackend final : public Backend {
     entry.spec = spec;
     if (spec.maximized && wanted_mode_) ApplyMode(window, *wanted_mode_);
     SetBorderIcons(window, spec);
+    SetIcon(window, spec.icon_file);
   }
 
   void UpdateWindow(HWND hwnd, const WindowSpec& spec) override {
