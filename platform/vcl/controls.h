@@ -145,6 +145,7 @@ class TControl : public TComponent {
 
   friend class TWinControl;
   friend class TCustomForm;
+  friend class TApplication;
 
  private:
   void FontTouched();
