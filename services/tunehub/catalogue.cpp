@@ -19,10 +19,10 @@ create table if not exists vodinfo (
   PATH1 text
 );
 create unique index if not exists vodinfo_singid on vodinfo(SINGID);
-create index if not exists vodinfo_singer on vodinfo(SINGER);
+create index if not exists vodinfo_singer on vodinfo(SINGER, SINGID, SINGNAME);
 create index if not exists vodinfo_type on vodinfo(TYPE);
 create index if not exists vodinfo_language on vodinfo(SONGLANGUAGE);
-create index if not exists vodinfo_firstword on vodinfo(FIRSTWORD);
+create index if not exists vodinfo_firstword on vodinfo(FIRSTWORD, SINGID, SINGNAME, SINGER);
 create table if not exists singer (
   SINGNAME text not null,
   SEX text not null,
@@ -111,6 +111,9 @@ std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
     }
     sqlite3_finalize(s);
   }
+  // Reading the file through memory saves a system call a page; a search in
+  // a big catalogue touches pages all over it.
+  sqlite3_exec(db.get(), "pragma mmap_size=268435456", nullptr, nullptr, nullptr);
   sqlite3_limit(db.get(), SQLITE_LIMIT_SQL_LENGTH, limits.statement_bytes);
   sqlite3_limit(db.get(), SQLITE_LIMIT_EXPR_DEPTH, limits.expression_depth);
   sqlite3_limit(db.get(), SQLITE_LIMIT_COMPOUND_SELECT, 4);

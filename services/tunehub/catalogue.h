@@ -18,7 +18,8 @@ namespace tunehub {
 // Schema of the catalogue and its indexes: each statement the room clients
 // send (equality on SEX, SINGER, TYPE, SONGLANGUAGE and SINGID, and a prefix
 // LIKE on FIRSTWORD) is answered from one of them. FIRSTWORD compares
-// without letter case so that LIKE can use its index.
+// without letter case so that LIKE can use its index; the pinyin and singer
+// searches find the song-line columns in their index itself.
 extern const char* const kCatalogueSchema;
 // The table behind tempDataSetProvider.
 extern const char* const kServiceCallSchema;

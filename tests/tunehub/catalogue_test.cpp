@@ -119,7 +119,10 @@ TEST_F(Catalogue, every_statement_shape_of_the_room_client_uses_an_index) {
     while (sqlite3_step(s) == SQLITE_ROW)
       plan += reinterpret_cast<const char*>(sqlite3_column_text(s, 3)) + std::string("; ");
     sqlite3_finalize(s);
-    EXPECT_NE(plan.find("USING INDEX"), std::string::npos) << sql << " -> " << plan;
+    // A search through an index, never a scan of the table or of a whole index.
+    EXPECT_EQ(plan.rfind("SEARCH ", 0), 0u) << sql << " -> " << plan;
+    EXPECT_NE(plan.find("INDEX "), std::string::npos) << sql << " -> " << plan;
+    EXPECT_EQ(plan.find("SCAN"), std::string::npos) << sql << " -> " << plan;
   }
   sqlite3_close(db);
 }
