@@ -218,4 +218,25 @@ TEST(TunehubUnderLoad, a_thousand_connections_opened_and_dropped_leave_every_pla
   EXPECT_TRUE(hub.Running());
 }
 
+TEST(TunehubUnderLoad, connections_that_fill_every_place_and_never_say_hello_are_dropped_for_the_rooms) {
+  const std::string database = fixture::TempDir() + "/catalogue.db";
+  fixture::MakeCatalogue(database);
+  const std::string address = "127.0.0.154";
+  const int places = 4;
+  fixture::Tunehub hub(database, address, {"--max-connections", std::to_string(places)});
+  std::vector<int> silent;
+  for (int i = 0; i < places; ++i) silent.push_back(fixture::RawConnect(address));
+  ::usleep(200000);
+  EXPECT_FALSE(Room(address)) << "every place is taken";
+  // The server gives a connection a few seconds to say hello.
+  std::unique_ptr<dataset::wire::Channel> room;
+  for (int attempt = 0; attempt < 100 && !room; ++attempt) {
+    room = Room(address);
+    if (!room) ::usleep(100000);
+  }
+  ASSERT_TRUE(room);
+  EXPECT_TRUE(Served(*room));
+  for (int fd : silent) ::close(fd);
+}
+
 }  // namespace
