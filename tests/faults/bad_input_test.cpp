@@ -4,23 +4,22 @@
 // text column. Headless, with a real catalogue server.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
+#include <stdlib.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <fstream>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "client/dm.h"
 #include "client/fmpapi.h"
 #include "client/main_form.h"
+#include "playback_support.h"
 #include "text/gbk.h"
 #include "vcl/backend.h"
-#include "playback_support.h"
 #include "vcl/windows.h"
 
 using client_test::LineCaptions;
@@ -42,7 +41,8 @@ const std::string kMissingSettings = "遥控器配置文件不存在，请重新
 std::string Scratch() {
   char pattern[] = "/tmp/tunedesk-faults-XXXXXX";
   const char* dir = ::mkdtemp(pattern);
-  return dir ? dir : "/tmp";
+  if (!dir) throw std::runtime_error("no temporary folder");
+  return dir;
 }
 
 unsigned PhotoColour(vcl::TImage* photo) {

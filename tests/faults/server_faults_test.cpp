@@ -224,9 +224,20 @@ TEST(TunehubUnderLoad, connections_that_fill_every_place_and_never_say_hello_are
   const std::string address = "127.0.0.154";
   const int places = 4;
   fixture::Tunehub hub(database, address, {"--max-connections", std::to_string(places)});
+  // Silent connections in every place; one that the server turned away
+  // (while it had not yet seen an earlier connection go) is made again.
   std::vector<int> silent;
-  for (int i = 0; i < places; ++i) silent.push_back(fixture::RawConnect(address));
-  ::usleep(200000);
+  for (int round = 0; round < 20 && int(silent.size()) < places; ++round) {
+    while (int(silent.size()) < places) silent.push_back(fixture::RawConnect(address));
+    ::usleep(100000);
+    std::erase_if(silent, [](int fd) {
+      char byte;
+      const bool refused = ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) >= 0;
+      if (refused) ::close(fd);
+      return refused;
+    });
+  }
+  ASSERT_EQ(int(silent.size()), places);
   EXPECT_FALSE(Room(address)) << "every place is taken";
   // The server gives a connection a few seconds to say hello.
   std::unique_ptr<dataset::wire::Channel> room;
