@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/browse_lines.h"
 #include "client/dm.h"
 #include "client/main_form.h"
 
@@ -92,11 +93,7 @@ void TMainForm::ShowSongPage(const std::string& key) {
   ShowSongLines(1);
   ClearSongLines();
   ShowGroup("photocontrol", 0);
-  for (unsigned n = 1; n <= 7; ++n) {
-    if (songs.Eof()) break;
-    FillSongLine(n);
-    songs.Next();
-  }
+  FillResultLines(*this);
 }
 
 void TMainForm::SongListPrevPage(int mode) {
