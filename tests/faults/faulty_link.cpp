@@ -102,18 +102,9 @@ void FaultyLink::Run() {
       fds.push_back({p.server, POLLIN, 0});
     }
     if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
-    if (fds[0].revents & POLLIN) {
-      const int room = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in up = Address(upstream_);
-      if (room >= 0 && ::connect(server, reinterpret_cast<sockaddr*>(&up), sizeof up) == 0) {
-        pairs.push_back({room, server});
-      } else {
-        if (room >= 0) ::close(room);
-        ::close(server);
-      }
-    }
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
+    // Only the pairs that were polled; a new one joins after them.
+    const std::size_t polled = pairs.size();
+    for (std::size_t i = 0; i < polled; ++i) {
       Pair& p = pairs[i];
       const short from_room = fds[1 + 2 * i].revents, from_server = fds[2 + 2 * i].revents;
       if (from_room & (POLLIN | POLLHUP | POLLERR)) {
@@ -141,6 +132,17 @@ void FaultyLink::Run() {
           SendAll(p.room, SpoiledAnswer(spoil));
           p.spoiled = true;
         }
+      }
+    }
+    if (fds[0].revents & POLLIN) {
+      const int room = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in up = Address(upstream_);
+      if (room >= 0 && ::connect(server, reinterpret_cast<sockaddr*>(&up), sizeof up) == 0) {
+        pairs.push_back({room, server});
+      } else {
+        if (room >= 0) ::close(room);
+        ::close(server);
       }
     }
     std::erase_if(pairs, [](const Pair& p) { return p.room < 0; });

@@ -153,6 +153,39 @@ TEST_F(ServerFaults, a_server_killed_and_restarted_costs_one_error_and_no_acknow
   EXPECT_EQ(client.ServiceCalls(), std::vector<std::string>(5, "Room 151"));
 }
 
+TEST_F(ServerFaults, a_room_that_finds_the_server_full_shows_why_and_gets_in_once_a_place_is_free) {
+  client.UseCatalogue(TwoKinds());
+  const std::string address = "127.0.0.156";
+  fixture::Tunehub hub(client.Folder() + "../catalogue.db", address, {"--max-connections", "1"});
+  int holder = -1;
+  for (int attempt = 0; attempt < 50 && holder < 0; ++attempt) {
+    holder = fixture::RawConnect(address);  // says nothing, so it goes after a few seconds
+    char byte;
+    ::usleep(100000);
+    if (holder >= 0 && ::recv(holder, &byte, 1, MSG_DONTWAIT | MSG_PEEK) >= 0) {
+      ::close(holder);
+      holder = -1;
+    }
+  }
+  ASSERT_GE(holder, 0);
+  client.WriteSettings(Settings(address, "Room 156"));
+  form = client.Start();
+  ASSERT_EQ(Boxes(), 2u);
+  EXPECT_EQ(vcl::test::ModalBoxes()[0].text, kServerFailed);
+  EXPECT_NE(vcl::test::ModalBoxes()[1].text.find("too many connections"), std::string::npos)
+      << vcl::test::ModalBoxes()[1].text;
+  bool in = false;
+  for (int attempt = 0; attempt < 40 && !in; ++attempt) {
+    ::usleep(250000);
+    Men();
+    in = PhotoNames(*form) == kMen;
+  }
+  EXPECT_TRUE(in);
+  const auto& boxes = vcl::test::ModalBoxes();
+  for (std::size_t i = 1; i < boxes.size(); ++i) EXPECT_EQ(boxes[i].icon, vcl::UINT(vcl::MB_ICONERROR));
+  ::close(holder);
+}
+
 // A room connected to tunehub, having said hello.
 std::unique_ptr<dataset::wire::Channel> Room(const std::string& address) {
   std::string error;
