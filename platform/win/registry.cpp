@@ -275,7 +275,14 @@ class FolderLock {
  public:
   explicit FolderLock(const std::string& folder)
       : fd_(open((folder + "/.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644)) {
-    if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+    // A writer that holds the lock for longer than a few seconds is stuck:
+    // the write then fails instead of freezing the program that asked.
+    bool held = false;
+    for (int i = 0; fd_ >= 0 && i < 500 && !held; ++i) {
+      held = flock(fd_, LOCK_EX | LOCK_NB) == 0;
+      if (!held) usleep(10000);
+    }
+    if (fd_ >= 0 && !held) {
       close(fd_);
       fd_ = -1;
     }

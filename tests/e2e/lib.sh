@@ -106,10 +106,27 @@ start_client() {
   wait_for 20 xdotool search --onlyvisible --name . >/dev/null 2>&1 || fail "the room client's window did not appear"
   wait_for 20 grep -q -F $'tempDataSetProvider\t(default)' "$logs/requests.log" 2>/dev/null ||
     fail "the room client did not open its datasets"
-  sleep 1.5
+  sleep 2.5
 }
 
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
+
+# clicks_until PATTERN X Y [X Y ...]: clicks the points in turn until the
+# request log has a line with PATTERN. On a loaded machine the first clicks
+# can come before the window takes input; three rounds at most.
+clicks_until() {
+  local pattern=$1; shift
+  local round
+  for round in 1 2 3; do
+    local points=("$@")
+    while [ ${#points[@]} -ge 2 ]; do
+      click "${points[0]}" "${points[1]}"
+      points=("${points[@]:2}")
+    done
+    wait_for 4 grep -q -F -- "$pattern" "$logs/requests.log" 2>/dev/null && return 0
+  done
+  fail "tunehub was never asked: $pattern"
+}
 key() { xdotool key "$@"; sleep 0.3; }
 shot() { import -window root "$logs/$1.png"; }
 

@@ -11,9 +11,8 @@ write_settings 127.0.0.61 "Room 61"
 start_client
 
 expect_request $'songDataSetProvider\t(default)'
-click 99 106                                  # 歌手选歌
-click 237 115                                 # 男歌手
-expect_request $'singerDataSetProvider\tselect * from singer where SEX="男"\t'
+# 歌手选歌, then 男歌手
+clicks_until $'singerDataSetProvider\tselect * from singer where SEX="男"\t' 99 106 237 115
 shot male-singers
 click 368 129                                 # the first photo
 expect_request $'songDataSetProvider\tselect SINGID,SINGNAME,SINGER from vodinfo where SINGER="'

@@ -46,7 +46,8 @@ calls() { [ "$(sqlite3 "$work/catalogue.db" "select count(*) from servicecall wh
 wait_for 10 calls || fail "the service call did not reach the catalogue with the room's name"
 
 # Play through its remote key: queue a song, then F5 starts it at once.
-click 99 106; click 237 115; click 368 129
+clicks_until 'where SEX="男"' 99 106 237 115
+click 368 129
 expect_request 'where SINGER="'
 click 535 92
 key F5

@@ -177,7 +177,18 @@ int Run(const std::vector<std::string>& argv, std::string& output) {
   const std::string out = TempDir() + "/run" + std::to_string(++serial) + ".out";
   const pid_t pid = Spawn(argv, out);
   int status = 0;
-  waitpid(pid, &status, 0);
+  // A program that does not end within a minute is a fault to report, not a
+  // reason for the test run to hang.
+  int waited = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (++waited > 6000) {
+      ADD_FAILURE() << argv[0] << " did not end within a minute";
+      ::kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   output.clear();
   if (FILE* f = std::fopen(out.c_str(), "r")) {
     char buf[4096];
