@@ -5,18 +5,20 @@
 
 #include <cstdint>
 
+#include "win/types.h"
+
 namespace vcl {
 
-using BYTE = std::uint8_t;
-using WORD = std::uint16_t;
-using DWORD = std::uint32_t;
-using UINT = std::uint32_t;
-using BOOL = int;
-using LONG = std::int32_t;
-using WPARAM = std::uintptr_t;
-using LPARAM = std::intptr_t;
-using LRESULT = std::intptr_t;
-using ULONG_PTR = std::uintptr_t;
+using win::BOOL;
+using win::BYTE;
+using win::DWORD;
+using win::LONG;
+using win::LPARAM;
+using win::LRESULT;
+using win::UINT;
+using win::ULONG_PTR;
+using win::WORD;
+using win::WPARAM;
 
 // A window handle. Each windowed control, timer and the application has one
 // once it is asked for; 0 is no window.

@@ -17,13 +17,11 @@
 #include <string_view>
 
 #include "win/reeldrv_api.h"
+#include "win/types.h"
 
 namespace win {
 
 using HDRVR = std::uint32_t;
-using UINT = std::uint32_t;
-using LPARAM = std::intptr_t;
-using LRESULT = std::intptr_t;
 using LPCWSTR = const wchar_t*;
 
 // The registry key (under HKEY_LOCAL_MACHINE) that holds a section's drivers.
