@@ -12,3 +12,9 @@ if(TARGET tunehub_core AND TARGET tunedesk_dataset)
     target_compile_definitions(dataset_bench PRIVATE TUNEDESK_HAVE_LIBPQ)
   endif()
 endif()
+
+# The text converter that tunehub runs on every value it sends, alone.
+find_package(Threads REQUIRED)
+add_executable(text_convert_bench text_convert_bench.cpp)
+target_link_libraries(text_convert_bench PRIVATE tunedesk_text Threads::Threads)
+set_target_properties(text_convert_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -2,6 +2,11 @@
 // Unicode forms used at the edges: the screen, typed text, file names and
 // the catalogue database.
 //
+// The mapping is Windows' own for code page 936: 0x80 is the euro sign, a
+// lone 0xFF is U+F8F5, and the user-defined areas and the cells without a
+// character are private-use characters from U+E000 (rare characters of
+// names live there), so every pair of GBK bytes survives a round trip.
+//
 // None of these ever fails: a byte sequence that is not GBK, or a character
 // that has no GBK form, becomes a replacement character ('?' in GBK,
 // U+FFFD in Unicode) and the conversion goes on with the next unit.
