@@ -130,21 +130,47 @@ std::vector<std::string> DemoVideos(const std::vector<std::string>& sources) {
   return videos;
 }
 
-}  // namespace
+// The song pages of a type or a language read the code, the title and the
+// singer of every song of it: with these the answer comes from the index
+// alone, in code order, without a look-up in the table for each row.
+const char* const kBrowsingIndexes = R"sql(
+create index if not exists vodinfo_type_songs on vodinfo(TYPE, SINGID, SINGNAME, SINGER);
+create index if not exists vodinfo_language_songs on vodinfo(SONGLANGUAGE, SINGID, SINGNAME, SINGER);
+)sql";
 
-bool BuildDemoCatalogue(const DemoOptions& options, std::string& error) {
+// A new, empty catalogue file with its schema and indexes; null on failure.
+sqlite3* CreateCatalogueFile(const std::string& path, std::string& error) {
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-    std::filesystem::remove(options.path + suffix, ec);
+    std::filesystem::remove(path + suffix, ec);
   sqlite3* raw = nullptr;
-  if (sqlite3_open_v2(options.path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) != SQLITE_OK) {
-    error = "cannot create " + options.path + ": " + (raw ? sqlite3_errmsg(raw) : "?");
+  if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    error = "cannot create " + path + ": " + (raw ? sqlite3_errmsg(raw) : "?");
     sqlite3_close(raw);
-    return false;
+    return nullptr;
   }
   Database db(raw);
-  if (!CreateCatalogue(db.get(), error)) return false;
+  if (!CreateCatalogue(db.get(), error)) return nullptr;
+  char* message = nullptr;
+  if (sqlite3_exec(db.get(), kBrowsingIndexes, nullptr, nullptr, &message) != SQLITE_OK) {
+    error = message ? message : "cannot create the indexes";
+    sqlite3_free(message);
+    return nullptr;
+  }
+  return db.release();
+}
+
+}  // namespace
+
+bool MakeEmptyCatalogue(const std::string& path, std::string& error) {
+  Database db(CreateCatalogueFile(path, error));
+  return db.get() != nullptr;
+}
+
+bool BuildDemoCatalogue(const DemoOptions& options, std::string& error) {
+  Database db(CreateCatalogueFile(options.path, error));
+  if (!db.get()) return false;
   sqlite3_exec(db.get(), "begin", nullptr, nullptr, nullptr);
 
   std::mt19937 rng(options.seed);

@@ -1,4 +1,5 @@
-// The demo catalogue: a few thousand songs over every type and language,
+// Catalogue files made by tunehub: an empty one for a venue's own songs, and
+// the demo catalogue: a few thousand songs over every type and language,
 // singers of each kind with photos, for running the room client without a
 // real catalogue (and for the benchmarks, at any size).
 #pragma once
@@ -21,5 +22,10 @@ struct DemoOptions {
 };
 
 bool BuildDemoCatalogue(const DemoOptions& options, std::string& error);
+
+// A new catalogue file at `path` (replaced if it exists) with the tables and
+// every index the rooms' statements are answered from, and no rows: where a
+// venue's own import starts.
+bool MakeEmptyCatalogue(const std::string& path, std::string& error);
 
 }  // namespace tunehub

@@ -16,6 +16,7 @@ namespace {
 const char kUsage[] =
     "Usage: tunehub --database FILE [options]\n"
     "       tunehub --make-demo FILE [--songs N] [--videos PATH]... [--photos FILE]\n"
+    "       tunehub --make-empty FILE\n"
     "\n"
     "Serves the song catalogue in FILE (SQLite) to the room clients.\n"
     "\n"
@@ -27,6 +28,8 @@ const char kUsage[] =
     "      --query-ms N         longest run of one statement (default 2000)\n"
     "      --max-rows N         largest result in rows (default 200000)\n"
     "      --make-demo FILE     build the demo catalogue in FILE and exit\n"
+    "      --make-empty FILE    create an empty catalogue (tables and indexes) in\n"
+    "                           FILE for importing a venue's songs, and exit\n"
     "      --songs N            songs in the demo catalogue (default 3000)\n"
     "      --videos PATH        a demo video, or a folder of them (*.mpg), for the\n"
     "                           songs' paths; may be given more than once\n"
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
   tunehub::ServerOptions options;
   tunehub::DemoOptions demo;
   bool make_demo = false;
+  std::string make_empty;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-h" || arg == "--help") {
@@ -91,6 +95,9 @@ int main(int argc, char** argv) {
       if (!(v = value())) return Fail("option " + arg + " needs a file");
       demo.path = v;
       make_demo = true;
+    } else if (arg == "--make-empty") {
+      if (!(v = value())) return Fail("option " + arg + " needs a file");
+      make_empty = v;
     } else if (arg == "--songs") {
       if (!(v = value()) || !ParseNumber(v, 1, 89999999, n))
         return Fail("option " + arg + " needs a number of songs");
@@ -107,6 +114,11 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
+  if (!make_empty.empty()) {
+    if (!tunehub::MakeEmptyCatalogue(make_empty, error)) return Fail(error);
+    std::printf("tunehub: empty catalogue in %s\n", make_empty.c_str());
+    return 0;
+  }
   if (make_demo) {
     if (!tunehub::BuildDemoCatalogue(demo, error)) return Fail(error);
     std::printf("tunehub: demo catalogue of %d songs in %s\n", demo.songs, demo.path.c_str());

@@ -56,4 +56,33 @@ TEST(DemoCatalogue, covers_every_kind_type_and_language_with_the_demo_photos_and
   sqlite3_close(db);
 }
 
+// A venue's import starts from an empty file whose browsing statements are
+// each answered from one index alone.
+TEST(EmptyCatalogue, has_no_rows_and_answers_every_browsing_statement_from_an_index) {
+  const std::string path = fixture::TempDir() + "/venue.db";
+  std::ofstream(path) << "not a database";
+  std::string error;
+  ASSERT_TRUE(tunehub::MakeEmptyCatalogue(path, error)) << error;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  EXPECT_EQ(One(db, "select count(*) from vodinfo"), "0");
+  EXPECT_EQ(One(db, "select count(*) from singer"), "0");
+  const char* const statements[] = {
+      "select SINGID,SINGNAME,SINGER from vodinfo where TYPE='流行'",
+      "select SINGID,SINGNAME,SINGER from vodinfo where SONGLANGUAGE='粤语'",
+      "select SINGID,SINGNAME,SINGER from vodinfo where SINGER='林志远'",
+      "select SINGID,SINGNAME,SINGER from vodinfo where FIRSTWORD like 'X%'",
+  };
+  for (const char* sql : statements) {
+    // The plan's lines; column 3 is the text of each.
+    std::string plan;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, (std::string("explain query plan ") + sql).c_str(), -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) plan += reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
+    sqlite3_finalize(s);
+    EXPECT_NE(plan.find("COVERING INDEX"), std::string::npos) << sql << ": " << plan;
+  }
+  sqlite3_close(db);
+}
+
 }  // namespace
