@@ -1,0 +1,109 @@
+// Pieces of the dataset benchmark (bench/dataset_bench.cpp): tunehub run as
+// its own process, rooms that talk to it as the room client does, the
+// statement shapes the client sends, and the two baselines that do the same
+// work in-process (SQLite) and through libpq (PostgreSQL).
+#pragma once
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dataset/clientdataset.h"
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+inline double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// What one request of a room is, and which of the client's datasets sends it.
+enum class Via {
+  kSongs,    // songClientDataSet, the whole answer at once
+  kSingers,  // singerClientDataSet
+  kPath,     // playClientDataSet, one row a packet, at every song start
+  kCall,     // tempClientDataSet: one inserted record, ApplyUpdates
+};
+
+struct Request {
+  Via via;
+  std::string utf8;  // the statement, or the room's name for a service call
+};
+
+// One kind of statement as the room client writes it, with the values it
+// puts in drawn from the catalogue (a singer who exists, a code that exists).
+struct Shape {
+  std::string name;
+  Via via;
+  std::vector<std::string> texts;  // one statement for each value, UTF-8
+};
+
+std::vector<Shape> RoomShapes(sqlite3* catalogue);
+
+// The same statement as a text the server has never seen: the letters of its
+// key words in another mix of capitals (SQL does not care), then blanks.
+std::string NewText(const std::string& utf8, unsigned long variant);
+
+// tunehub on its own loopback address (127.0.0.N, tried until one is free),
+// stopped when this goes.
+class Hub {
+ public:
+  Hub(const std::string& bin, const std::string& database);
+  ~Hub();
+  const std::string& address() const { return address_; }
+  int pid() const { return pid_; }
+
+ private:
+  int pid_ = -1;
+  std::string address_;
+};
+
+// A room's connection and the four datasets of its data module.
+class Room {
+ public:
+  explicit Room(const std::string& address);
+  void Connect() { conn_.SetConnected(true); }
+  // Sends the request and reads every row of the answer as the client does;
+  // the number of rows.
+  int Send(const Request& r);
+
+ private:
+  dataset::TSocketConnection conn_;
+  dataset::TClientDataSet songs_, singers_, play_, temp_;
+};
+
+// The baselines: each request's full work, the answer's values read as GBK.
+class LocalSqlite {
+ public:
+  explicit LocalSqlite(const std::string& database);
+  ~LocalSqlite();
+  int Send(const Request& r);
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+class Postgres {
+ public:
+  // Connects, copies the catalogue's rows in and makes the same indexes;
+  // ok() false (and a message) when that could not be done.
+  Postgres(const std::string& conninfo, const std::string& database, int pin_cpu);
+  ~Postgres();
+  bool ok() const { return ok_; }
+  const std::string& message() const { return message_; }
+  // A text sent as it is: parsed, planned and run.
+  int Send(const Request& r);
+  // The same text run as a statement prepared on its first sending: what
+  // PostgreSQL does for a text it has been sent before.
+  int SendPrepared(const Request& r);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  bool ok_ = false;
+  std::string message_;
+};
+
+}  // namespace bench

@@ -1,0 +1,140 @@
+// Many rooms at once, each as a guest drives it: a request, a pause of 50 to
+// 150 ms, the next; statements of every shape in the mix a room sends them,
+// more than half of them texts the server has not seen.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include "dataset_bench.h"
+#include "dataset_bench_rooms.h"
+
+namespace bench {
+namespace {
+
+// How often a room sends each shape, in percent, by the shape's name: a
+// guest browses a page, types a search a letter a key, picks songs (every
+// song start asks for its path) and now and then calls the service.
+int Weight(const std::string& shape) {
+  static const std::pair<const char*, int> kMix[] = {
+      {"singer page", 8},       {"songs of a singer", 12}, {"type", 10},
+      {"language", 8},          {"pinyin, 1 letter", 12},  {"pinyin, 3 letters", 18},
+      {"code", 12},             {"path at song start", 16}, {"service call", 4},
+  };
+  for (const auto& [name, w] : kMix)
+    if (shape == name) return w;
+  return 0;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+// One request of the mix, timed; counted when answered within the run.
+template <typename Time, typename Fail>
+void SendOne(Room& room, const RequestMix& mix, std::mt19937& rng, std::atomic<unsigned long>& variants,
+             Time until, RoomRun& run, Fail&& fail) {
+  bool is_new = false;
+  const Request r = mix.Next(rng, variants, is_new);
+  const auto t0 = Clock::now();
+  try {
+    room.Send(r);
+    if (Clock::now() <= until) {
+      run.latencies.push_back(Ms(Clock::now() - t0));
+      run.new_requests += is_new;
+    }
+  } catch (const dataset::EDatabaseError& e) {
+    fail(e.what());
+  }
+}
+
+}  // namespace
+
+RequestMix::RequestMix(const std::vector<Shape>& shapes, double new_share)
+    : shapes_(shapes), new_share_(new_share) {
+  int total = 0;
+  for (const auto& s : shapes_) cumulative_.push_back(total += Weight(s.name));
+}
+
+Request RequestMix::Next(std::mt19937& rng, std::atomic<unsigned long>& variants, bool& is_new) const {
+  const int pick = std::uniform_int_distribution<int>(0, cumulative_.back() - 1)(rng);
+  std::size_t k = 0;
+  while (cumulative_[k] <= pick) ++k;
+  const Shape& shape = shapes_[k];
+  const std::string& text = shape.texts[rng() % shape.texts.size()];
+  // A service call is an insert: full work every time.
+  is_new = shape.via == Via::kCall || std::uniform_real_distribution<double>(0, 1)(rng) < new_share_;
+  if (!is_new || shape.via == Via::kCall) return {shape.via, text};
+  return {shape.via, NewText(text, variants++)};
+}
+
+void RequestMix::Warm(Room& room) const {
+  for (const auto& s : shapes_)
+    if (s.via != Via::kCall)
+      for (const auto& t : s.texts) room.Send({s.via, t});
+}
+
+RoomRun RunOneRoomBackToBack(const std::string& address, const RequestMix& mix, double seconds,
+                             std::atomic<unsigned long>& variants) {
+  RoomRun run;
+  Room room(address);
+  std::mt19937 rng(7);
+  const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < until)
+    SendOne(room, mix, rng, variants, until, run, [&](const char* what) {
+      if (run.failures++ == 0) std::printf("  first failure: %s\n", what);
+    });
+  run.possible = static_cast<long>(run.latencies.size()) + run.failures;
+  return run;
+}
+
+RoomRun RunManyRooms(const std::string& address, const RequestMix& mix, int rooms, double seconds,
+                     std::atomic<unsigned long>& variants) {
+  std::vector<RoomRun> per(static_cast<std::size_t>(rooms));
+  std::vector<std::thread> threads;
+  std::atomic<bool> first_failure{true};
+  const auto start = Clock::now();
+  const auto until = start + std::chrono::duration<double>(seconds);
+  for (int i = 0; i < rooms; ++i)
+    threads.emplace_back([&, i] {
+      RoomRun& mine = per[static_cast<std::size_t>(i)];
+      // Requests and pauses drawn apart, so the pauses can be drawn again.
+      std::mt19937 rng(1000 + i), pauses(5000 + i);
+      std::uniform_int_distribution<int> pause_ms(50, 150);
+      Room room(address);
+      auto fail = [&](const char* what) {
+        ++mine.failures;
+        if (first_failure.exchange(false)) std::printf("  first failure: %s\n", what);
+      };
+      try {
+        room.Connect();
+      } catch (const dataset::EDatabaseError& e) {
+        fail(e.what());
+      }
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(pause_ms(pauses)));
+      while (Clock::now() < until) {
+        SendOne(room, mix, rng, variants, until, mine, fail);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms(pauses)));
+      }
+      // With instant answers the room would have sent one request at the end
+      // of each pause that ends within the run.
+      std::mt19937 same(5000 + i);
+      for (long at = pause_ms(same); at < static_cast<long>(seconds * 1000); at += pause_ms(same))
+        ++mine.possible;
+    });
+  for (auto& t : threads) t.join();
+  RoomRun all;
+  for (auto& r : per) {
+    all.latencies.insert(all.latencies.end(), r.latencies.begin(), r.latencies.end());
+    all.failures += r.failures;
+    all.possible += r.possible;
+    all.new_requests += r.new_requests;
+  }
+  return all;
+}
+
+double RoomRun::P(double p) const { return Percentile(latencies, p); }
+
+}  // namespace bench

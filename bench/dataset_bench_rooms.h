@@ -1,0 +1,42 @@
+// The room runs of the dataset benchmark: one room back to back, and many
+// rooms pausing between requests as guests do.
+#pragma once
+
+#include <atomic>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dataset_bench.h"
+
+namespace bench {
+
+// Requests drawn as rooms send them: each shape at its share, a given share
+// of the statements made new texts (a service call always does full work).
+class RequestMix {
+ public:
+  RequestMix(const std::vector<Shape>& shapes, double new_share);
+  Request Next(std::mt19937& rng, std::atomic<unsigned long>& variants, bool& is_new) const;
+  // Every repeated text sent once, so the server has seen each.
+  void Warm(Room& room) const;
+
+ private:
+  std::vector<Shape> shapes_;
+  double new_share_;
+  std::vector<int> cumulative_;
+};
+
+struct RoomRun {
+  std::vector<double> latencies;  // ms of each request answered within the run
+  long failures = 0;
+  long possible = 0;  // requests that instant answers would have allowed
+  long new_requests = 0;
+  double P(double p) const;
+};
+
+RoomRun RunOneRoomBackToBack(const std::string& address, const RequestMix& mix, double seconds,
+                             std::atomic<unsigned long>& variants);
+RoomRun RunManyRooms(const std::string& address, const RequestMix& mix, int rooms, double seconds,
+                     std::atomic<unsigned long>& variants);
+
+}  // namespace bench
