@@ -76,4 +76,13 @@ TEST_F(Golden, the_letter_pad_opened_after_the_number_pad_with_letters_typed) {
   Expect("letter-pad");
 }
 
+TEST_F(Golden, the_number_pad_opened_after_the_letter_pad_with_digits_typed) {
+  vcl::test::Click(form->selectBitBtn4);
+  vcl::test::Click(form->PYselBitBtn);
+  vcl::test::Click(form->BMselBitBtn);
+  for (TImage* key : {form->numImage1, form->numImage2, form->numImage3, form->numImage10}) vcl::test::Click(key);
+  ASSERT_EQ(form->BMnumEdit->Text(), "1230");
+  Expect("number-pad");
+}
+
 }  // namespace

@@ -98,6 +98,17 @@ TEST_F(PadsTest, the_letter_pad_opened_after_the_number_pad_has_its_back_key) {
   EXPECT_EQ(f.PYselEdit->Text(), "A");
 }
 
+TEST_F(PadsTest, the_number_pad_opened_after_the_letter_pad_has_no_letter_back_key) {
+  TMainForm& f = Form();
+  OpenLetterPad();
+  const vcl::TPoint letter_back = vcl::test::CentreOf(f.delpyImage);
+  Press({0}, f.PYselEdit);  // the next letter is a new one
+  Click(f.BMselBitBtn);
+  vcl::test::ClickAt(&f, letter_back.x, letter_back.y);
+  Click(f.PYselBitBtn);
+  EXPECT_EQ(Press({1, 1}, f.PYselEdit), (std::vector<std::string>{"A", "AA"})) << "the flag is still set";
+}
+
 TEST_F(PadsTest, the_pinyin_search_shows_the_hits_and_closes_the_pad_and_the_flag_survives_it) {
   TMainForm& f = Form();
   OpenLetterPad();
