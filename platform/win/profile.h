@@ -5,9 +5,9 @@
 // A write replaces the key's value in place (every other line stays as it
 // was), adds a missing key at the end of its section and a missing section
 // at the end of the file, and creates a missing file. A value in double
-// quotes is read without them. Lines may end in CRLF, LF or a lone CR; a
-// line written ends as the file's first line with an ending does (CRLF in a
-// new file).
+// or single quotes is read without them. Lines may end in CRLF, LF or a
+// lone CR; a line written ends as the file's first line with an ending does
+// (CRLF in a new file).
 //
 // A file that starts with a byte-order mark is UTF-16LE or UTF-8 text, any
 // other file GBK; names and values are GBK either way, and a write keeps the

@@ -104,9 +104,11 @@ std::optional<std::string> IniDocument::Find(std::string_view section_name, std:
   // A value ends at a NUL byte, as it would in the C string a caller reads.
   value = value.substr(0, value.find('\0'));
   value = TrimBlanks(value);
-  // A value typed in double quotes stands for what is between them; '"' is
-  // never a GBK trail byte, so the last byte is a quote of its own.
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  // A value typed in quotes, double or single, stands for what is between
+  // them; neither quote is ever a GBK trail byte, so the last byte is a
+  // quote of its own.
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
   return std::string(value.substr(0, kProfileValueMax));
 }
 

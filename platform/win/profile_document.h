@@ -27,7 +27,7 @@ class IniDocument {
 
   // The value of the first key of that name in the first section of that
   // name (names trimmed, letter case ignored), trimmed of blanks, without one
-  // pair of double quotes around it, and cut to kProfileValueMax bytes;
+  // pair of quotes around it (" or '), and cut to kProfileValueMax bytes;
   // nothing when the section or the key is missing.
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
 
