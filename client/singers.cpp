@@ -1,11 +1,12 @@
 // Singer browsing: the singer kinds, the photo pages and the songs of the
 // singer under a photo.
+#include <optional>
 #include <string>
 
 #include "client/dm.h"
 #include "client/main_form.h"
 #include "client/sql_text.h"
-#include "text/gbk.h"
+#include "win/file_names.h"
 
 using namespace vcl;
 
@@ -13,23 +14,6 @@ namespace {
 
 constexpr char kPlaceholderPhoto[] = "Photo\\NONAME.BMP";
 constexpr int kSlots = 6;
-
-// A photo path from the catalogue names a file inside the program folder:
-// one that is absolute, names a drive or climbs out with ".." is refused,
-// so a catalogue entry cannot make the room client read files elsewhere.
-bool InsideProgramFolder(const std::string& gbk_path) {
-  const std::string path = text::GbkToUtf8(gbk_path);  // a GBK trail byte can be '\'
-  if (path.empty() || path[0] == '/' || path[0] == '\\') return false;
-  if (path.size() >= 2 && path[1] == ':') return false;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find_first_of("/\\", start);
-    if (end == std::string::npos) end = path.size();
-    if (path.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-    start = end + 1;
-  }
-  return true;
-}
 
 void QuerySingers(dataset::TClientDataSet& singers, const std::string& kind) {
   singers.Close();
@@ -45,18 +29,22 @@ void TMainForm::LoadPhotoSlot(unsigned n) {
   dataset::TClientDataSet& singers = *DM->singerClientDataSet;
   TImage* photo = PhotoImages()[n - 1];
   const std::string folder = ProgramFolder();
-  const std::string path = singers.FieldByName("Path")->AsString();
+  // The photo is a file inside the program folder, found as Windows finds
+  // it: a path that would leave the folder (a ".." part, a drive) is
+  // refused, so a catalogue entry cannot make the room client read files
+  // elsewhere.
+  const std::optional<std::string> file = win::FindFileInFolder(folder, singers.FieldByName("Path")->AsString());
   bool loaded = false;
-  if (InsideProgramFolder(path)) {
+  if (file) {
     try {
-      photo->Picture->LoadFromFile(folder + path);
+      photo->Picture->LoadFromFile(*file);
       loaded = true;
     } catch (const std::exception&) {
     }
   }
   // Without its own photo the slot shows the placeholder; when that cannot
   // be loaded either, the error ends the page at this slot.
-  if (!loaded) photo->Picture->LoadFromFile(folder + kPlaceholderPhoto);
+  if (!loaded) photo->Picture->LoadFromFile(win::FindFileInFolder(folder, kPlaceholderPhoto).value());
   PhotoNameLabels()[n - 1]->Caption = singers.FieldByName("SINGNAME")->AsString();
 }
 

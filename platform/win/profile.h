@@ -4,8 +4,14 @@
 // the caller's default, a key present with an empty value the empty text.
 // A write replaces the key's value in place (every other line stays as it
 // was), adds a missing key at the end of its section and a missing section
-// at the end of the file, and creates a missing file. Lines may end in CRLF
-// or LF; lines written end in CRLF.
+// at the end of the file, and creates a missing file. A value in double
+// or single quotes is read without them. Lines may end in CRLF, LF or a
+// lone CR; a line written ends as the file's first line with an ending does
+// (CRLF in a new file).
+//
+// A file that starts with a byte-order mark is UTF-16LE or UTF-8 text, any
+// other file GBK; names and values are GBK either way, and a write keeps the
+// file's encoding and its mark.
 //
 // Paths are GBK path names, as the Windows "A" calls take them. Each write
 // replaces the whole file atomically and keeps its mode; a file without any

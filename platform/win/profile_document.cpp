@@ -57,20 +57,22 @@ IniDocument::Line IniDocument::Classify(std::string text, std::string ending, bo
 
 IniDocument IniDocument::Parse(std::string_view bytes) {
   IniDocument doc;
+  SplitFile file = SplitProfileFile(bytes);
+  doc.encoding_ = file.encoding;
+  doc.mark_ = std::string(file.mark);
+  doc.tail_ = std::string(file.tail);
   bool in_section = false;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t nl = bytes.find('\n', start);
-    size_t end = nl == npos ? bytes.size() : nl;
-    std::string ending = nl == npos ? "" : "\n";
-    if (end > start && bytes[end - 1] == '\r' && nl != npos) {
-      --end;
-      ending = "\r\n";
-    }
-    Line line = Classify(std::string(bytes.substr(start, end - start)), std::move(ending), in_section);
+  for (const FileLine& raw : file.lines) {
+    Line line = Classify(DecodeToGbk(file.encoding, raw.bytes), raw.ending, in_section);
+    if (file.encoding != FileEncoding::kAnsi) line.raw = std::string(raw.bytes);
     if (line.kind == Kind::kSection) in_section = true;
     doc.lines_.push_back(std::move(line));
-    start = nl == npos ? bytes.size() : nl + 1;
+  }
+  for (const FileLine& raw : file.lines) {
+    if (!raw.ending.empty()) {
+      doc.newline_ = raw.ending;
+      break;
+    }
   }
   return doc;
 }
@@ -87,7 +89,13 @@ size_t IniDocument::FindKey(size_t header, std::string_view name) const {
   return npos;
 }
 
-std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const {
+std::string IniDocument::AsTheFileHoldsIt(std::string_view gbk) const {
+  if (encoding_ == FileEncoding::kAnsi) return std::string(gbk);
+  return DecodeToGbk(encoding_, EncodeFromGbk(encoding_, gbk));
+}
+
+std::optional<std::string> IniDocument::Find(std::string_view section_name, std::string_view key_name) const {
+  const std::string section = AsTheFileHoldsIt(section_name), key = AsTheFileHoldsIt(key_name);
   size_t header = FindSection(TrimBlanks(section));
   if (header == npos) return std::nullopt;
   size_t at = FindKey(header, TrimBlanks(key));
@@ -96,10 +104,18 @@ std::optional<std::string> IniDocument::Find(std::string_view section, std::stri
   // A value ends at a NUL byte, as it would in the C string a caller reads.
   value = value.substr(0, value.find('\0'));
   value = TrimBlanks(value);
+  // A value typed in quotes, double or single, stands for what is between
+  // them; neither quote is ever a GBK trail byte, so the last byte is a
+  // quote of its own.
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
   return std::string(value.substr(0, kProfileValueMax));
 }
 
-bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+bool IniDocument::Set(std::string_view section_name, std::string_view key_name, std::string_view value_text) {
+  const std::string section_held = AsTheFileHoldsIt(section_name), key_held = AsTheFileHoldsIt(key_name),
+                    value_held = AsTheFileHoldsIt(value_text);
+  std::string_view section = section_held, key = key_held, value = value_held;
   section = TrimBlanks(section);
   key = TrimBlanks(key);
   if (section.empty() || key.empty()) return false;
@@ -117,6 +133,7 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
       Line& line = lines_[at];
       line.text = line.name + "=" + std::string(value);
       line.value_at = line.name.size() + 1;
+      line.raw.reset();
       return true;
     }
     // After the section's last line that is not blank, so that blank lines
@@ -124,24 +141,26 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     size_t last = header;
     for (size_t i = header + 1; i < lines_.size() && lines_[i].kind != Kind::kSection; ++i)
       if (!TrimBlanks(lines_[i].text).empty()) last = i;
-    if (lines_[last].ending.empty()) lines_[last].ending = "\r\n";
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(last) + 1,
-                  Classify(std::string(key) + "=" + std::string(value), "\r\n", true));
+    InsertLine(last + 1, std::string(key) + "=" + std::string(value));
     return true;
   }
-  if (!lines_.empty() && lines_.back().ending.empty()) lines_.back().ending = "\r\n";
-  lines_.push_back(Classify("[" + std::string(section) + "]", "\r\n", true));
-  lines_.push_back(Classify(std::string(key) + "=" + std::string(value), "\r\n", true));
+  InsertLine(lines_.size(), "[" + std::string(section) + "]");
+  InsertLine(lines_.size(), std::string(key) + "=" + std::string(value));
   return true;
 }
 
+void IniDocument::InsertLine(size_t at, std::string text) {
+  if (at > 0 && lines_[at - 1].ending.empty()) lines_[at - 1].ending = newline_;
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Classify(std::move(text), newline_, true));
+}
+
 std::string IniDocument::Serialize() const {
-  std::string out;
+  std::string out = mark_;
   for (const Line& line : lines_) {
-    out += line.text;
-    out += line.ending;
+    out += line.raw ? *line.raw : EncodeFromGbk(encoding_, line.text);
+    out += EncodeFromGbk(encoding_, line.ending);
   }
-  return out;
+  return out + tail_;
 }
 
 }  // namespace win::detail

@@ -174,6 +174,13 @@ void ClientFixture::WritePicture(const std::string& relative, unsigned rgb, int 
 
 void ClientFixture::RemovePlaceholder() { fs::remove(folder_ + "Photo/NONAME.BMP"); }
 
+void ClientFixture::LeaveEngineToTheClient() {
+  const auto unregistered = win::spawn::RunAndWait(std::string(TUNEDESK_BIN_DIR) + "/regsvr32",
+                                                   {"regsvr32", "-s", "-u", folder_ + "MIDAS.dll"}, {}, 10000);
+  Check(unregistered && *unregistered == 0, "regsvr32 -u failed");
+  fs::create_symlink(std::string(TUNEDESK_BIN_DIR) + "/regsvr32", root_ + "/tools/regsvr32");
+}
+
 std::string ClientFixture::MountRecord() const {
   std::ifstream in(root_ + "/mount-record");
   std::stringstream s;

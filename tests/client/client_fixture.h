@@ -79,6 +79,11 @@ class ClientFixture {
   // The placeholder photo Photo/NONAME.BMP is written by the constructor.
   void RemovePlaceholder();
 
+  // The constructor registers the dataset engine, as the installation does.
+  // This undoes that and puts regsvr32 where the client's start finds it,
+  // so that only the client's own registration can register the engine.
+  void LeaveEngineToTheClient();
+
   // The share credentials file and the mount helper's record of its last
   // run ("args=..." and "USER=..."/"PASSWD=..." lines), empty if none.
   std::string CredentialsPath() const { return folder_ + "share-credentials"; }

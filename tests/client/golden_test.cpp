@@ -64,4 +64,25 @@ TEST_F(Golden, the_selected_songs_view_with_a_selected_line) {
   Expect("selected-songs");
 }
 
+TEST_F(Golden, the_letter_pad_opened_after_the_number_pad_with_letters_typed) {
+  vcl::test::Click(form->selectBitBtn4);
+  vcl::test::Click(form->BMselBitBtn);
+  vcl::test::Click(form->PYselBitBtn);
+  // Keys 1, 0, 1, 1, 0, 2 type ABD.
+  for (TImage* key : {form->numImage1, form->numImage10, form->numImage1, form->numImage1, form->numImage10,
+                      form->numImage2})
+    vcl::test::Click(key);
+  ASSERT_EQ(form->PYselEdit->Text(), "ABD");
+  Expect("letter-pad");
+}
+
+TEST_F(Golden, the_number_pad_opened_after_the_letter_pad_with_digits_typed) {
+  vcl::test::Click(form->selectBitBtn4);
+  vcl::test::Click(form->PYselBitBtn);
+  vcl::test::Click(form->BMselBitBtn);
+  for (TImage* key : {form->numImage1, form->numImage2, form->numImage3, form->numImage10}) vcl::test::Click(key);
+  ASSERT_EQ(form->BMnumEdit->Text(), "1230");
+  Expect("number-pad");
+}
+
 }  // namespace

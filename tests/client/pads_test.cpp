@@ -88,6 +88,27 @@ TEST_F(PadsTest, the_letter_back_key_removes_the_last_letter_and_clears_the_flag
   EXPECT_EQ(Press({1}, f.PYselEdit).back(), "B") << "the new last letter changes, none is added";
 }
 
+TEST_F(PadsTest, the_letter_pad_opened_after_the_number_pad_has_its_back_key) {
+  TMainForm& f = Form();
+  OpenNumberPad();
+  Press({1, 2}, f.BMnumEdit);
+  Click(f.PYselBitBtn);
+  Press({1, 0, 2}, f.PYselEdit);
+  Click(f.delpyImage);
+  EXPECT_EQ(f.PYselEdit->Text(), "A");
+}
+
+TEST_F(PadsTest, the_number_pad_opened_after_the_letter_pad_has_no_letter_back_key) {
+  TMainForm& f = Form();
+  OpenLetterPad();
+  const vcl::TPoint letter_back = vcl::test::CentreOf(f.delpyImage);
+  Press({0}, f.PYselEdit);  // the next letter is a new one
+  Click(f.BMselBitBtn);
+  vcl::test::ClickAt(&f, letter_back.x, letter_back.y);
+  Click(f.PYselBitBtn);
+  EXPECT_EQ(Press({1, 1}, f.PYselEdit), (std::vector<std::string>{"A", "AA"})) << "the flag is still set";
+}
+
 TEST_F(PadsTest, the_pinyin_search_shows_the_hits_and_closes_the_pad_and_the_flag_survives_it) {
   TMainForm& f = Form();
   OpenLetterPad();
@@ -178,9 +199,11 @@ TEST_F(PadsTest, seven_hits_fill_the_lines_and_the_code_goes_after_a_second_with
   TMainForm& f = Form();
   OpenNumberPad();
   Tick();
-  const std::string line_before = f.infoLabel->Caption();
+  ASSERT_EQ(f.infoLabel->Caption(), "迎使用澄舟KTV视频点播系统  欢");
+  bool ran = false;
   std::string line_during;
   vcl::test::Schedule(700, [&] {
+    ran = true;
     line_during = f.infoLabel->Caption();
     Hot(1006);  // volume up, handled inside the pause
   });
@@ -189,7 +212,8 @@ TEST_F(PadsTest, seven_hits_fill_the_lines_and_the_code_goes_after_a_second_with
   EXPECT_EQ(f.songlistLabel7->Caption().substr(0, 6), "77777 ");
   EXPECT_TRUE(f.songlistLabel7->Visible);
   EXPECT_EQ(f.BMnumEdit->Text(), "");
-  EXPECT_NE(line_during, line_before) << "the timer ticked during the pause";
+  ASSERT_TRUE(ran) << "the pause lasted past the scheduled moment";
+  EXPECT_EQ(line_during, "歌曲列表已空，请添加歌曲！ ") << "the timer ticked during the pause";
   bool volume = false;
   for (const auto& c : Sent()) volume |= c.command == 9 && c.word == 0x503;
   EXPECT_TRUE(volume) << "the hot key ran during the pause";

@@ -11,6 +11,7 @@
 #include "client/main_form.h"
 #include "playback_support.h"
 #include "text/gbk.h"
+#include "vcl/testing.h"
 
 namespace {
 
@@ -192,6 +193,45 @@ TEST_F(PlaybackTest, right_after_a_start_fast_forward_seeks_to_five_percent_and_
   EXPECT_TRUE(Sent().empty());
   f.controlBitBtn7Click();
   EXPECT_EQ(Sent(), (std::vector<Cmd>{{6, 0x200, 5000}, {3, 2, 0x200}}));
+}
+
+TEST_F(PlaybackTest, play_on_screen_leaves_a_playing_song_alone_and_resumes_a_paused_one_with_word_4) {
+  TMainForm& f = Form();
+  f.PlayList = {kSong, kOther};
+  vcl::test::Click(f.controlBitBtn1);
+  ASSERT_EQ(f.PlayState, 0);
+  const std::u16string line = f.MarqueeText;
+  ClearSent();
+  vcl::test::Click(f.controlBitBtn1);
+  EXPECT_TRUE(Sent().empty()) << "no song started over the one that plays";
+  EXPECT_EQ(f.PlayList, std::vector<std::string>{kOther});
+  EXPECT_EQ(f.MarqueeText, line);
+
+  vcl::test::Click(f.controlBitBtn2);
+  vcl::test::Click(f.controlBitBtn1);
+  EXPECT_EQ(Sent(), (std::vector<Cmd>{{4, 0, 0}, {3, 4, 0}}));
+  EXPECT_EQ(f.PlayState, 0);
+  EXPECT_EQ(f.PlayList, std::vector<std::string>{kOther});
+}
+
+TEST_F(PlaybackTest, fast_forward_right_after_the_next_song_starts_seeks_from_its_start) {
+  TMainForm& f = Form();
+  f.PlayList = {kSong, kOther};
+  vcl::test::Click(f.controlBitBtn1);
+  Clock(60000);  // the first song plays on; the ticks read its position
+  ASSERT_GE(f.StreamPosition, 59000u);
+  vcl::test::Click(f.controlBitBtn3);
+  ClearSent();
+  vcl::test::Click(f.controlBitBtn7);
+  EXPECT_EQ(Sent(), (std::vector<Cmd>{{6, 0x200, 5000}, {3, 2, 0x200}}));
+}
+
+TEST_F(PlaybackTest, the_path_query_fetches_one_row) {
+  TMainForm& f = Form();
+  f.PlayList = {"77777 歌星.同号1"};  // eight songs share this code
+  vcl::test::Click(f.controlBitBtn1);
+  EXPECT_EQ(OpenedFile(), "/media/77777.mpg");
+  EXPECT_EQ(DM->playClientDataSet->RecordCount(), 1);
 }
 
 TEST_F(PlaybackTest, volume_steps_by_20_and_stops_short_of_255_and_0) {

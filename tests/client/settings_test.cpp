@@ -7,12 +7,28 @@
 #include <string>
 
 #include "client_fixture.h"
+#include "text/gbk.h"
 #include "vcl/backend.h"
 
 using namespace vcl;
 using client_test::ClientFixture;
 
 namespace {
+
+// The settings text (GBK) as Notepad saves it as "Unicode", and as UTF-8
+// with its mark.
+std::string Utf16File(const std::string& gbk) {
+  std::string out = "\xFF\xFE";
+  for (char16_t u : text::GbkToUtf16(gbk)) {
+    out += char(u & 0xFF);
+    out += char(u >> 8);
+  }
+  return out;
+}
+std::string Utf8File(const std::string& gbk) { return "\xEF\xBB\xBF" + text::GbkToUtf8(gbk); }
+
+const std::string kTypedByHand = "[TunedeskSet]\r\nServerName=hub\r\nServerIP=10.0.0.5\r\nRoomName=包厢 8\r\n"
+                                 "[KeyMap]\r\nPlay=65\r\n";
 
 class Settings : public ::testing::Test {
  protected:
@@ -50,6 +66,13 @@ TEST_F(Settings, values_and_defaults_are_read_as_the_file_gives_them) {
       {"the setup program's spellings",
        "[keymap]\r\npriority=80\r\ndelete=68\r\nUp=38\r\nDown=40\r\nNUM7=55\r\n", "Room1", "127.0.0.1",
        "\\\\ovravod\\ovravod", {{19, "80"}, {20, "68"}, {25, "38"}, {26, "40"}, {15, "55"}}},
+      {"saved as Unicode", Utf16File(kTypedByHand), "包厢 8", "10.0.0.5", "\\\\hub\\ovravod", {{0, "65"}}},
+      {"saved as UTF-8 with its mark", Utf8File(kTypedByHand), "包厢 8", "10.0.0.5", "\\\\hub\\ovravod",
+       {{0, "65"}}},
+      {"old-Mac line ends", "[TunedeskSet]\rServerName=hub\rServerIP=10.0.0.5\rRoomName=包厢 8\r[KeyMap]\rPlay=65",
+       "包厢 8", "10.0.0.5", "\\\\hub\\ovravod", {{0, "65"}}},
+      {"values in double quotes", "[TunedeskSet]\r\nRoomName=\"包房1\"\r\nServerName=\" hub \"\r\n", "包房1",
+       "127.0.0.1", "\\\\ hub \\ovravod", {}},
       {"values taken as they come", "[TunedeskSet]\r\nRoomName=\r\n[KeyMap]\r\nPlay=abc\r\nPause=\r\n", "",
        "127.0.0.1", "\\\\ovravod\\ovravod", {{0, "abc"}, {1, ""}}},
   };

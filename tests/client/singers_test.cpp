@@ -199,6 +199,41 @@ TEST_F(Singers, a_photo_that_cannot_be_used_shows_the_placeholder_under_the_sing
   EXPECT_EQ(LineCaptions(*form)[0], "10001 noext.A");
 }
 
+TEST_F(Singers, photos_are_found_as_on_windows_and_paths_that_leave_the_folder_stay_refused) {
+  client.WritePicture("Photo/a.bmp", 0x0000FF);
+  client.WritePicture("Photo/Demo/Mixed.bmp", 0x00FF00);
+  client.WritePicture("../outside.bmp", 0xFF0000);  // beside the program folder
+  struct Case {
+    const char* path;
+    unsigned colour;
+  };
+  const Case found[] = {
+      {"\\Photo\\a.bmp", 0x0000FF},          // a leading separator meets the folder's
+      {"/Photo/a.bmp", 0x0000FF},
+      {"\\\\Photo\\\\a.bmp", 0x0000FF},     // doubled separators count as one
+      {"Photo/\\a.bmp", 0x0000FF},
+      {"Photo\\A.BMP", 0x0000FF},              // letter case does not matter
+      {"PHOTO\\DEMO\\mixed.BMP", 0x00FF00},   // in every part
+  };
+  const Case refused[] = {
+      {"..\\outside.bmp", kPlaceholder},       {"\\..\\outside.bmp", kPlaceholder},
+      {"Photo\\..\\..\\outside.bmp", kPlaceholder}, {"C:\\Photo\\a.bmp", kPlaceholder},
+      {"\\C:\\Photo\\a.bmp", kPlaceholder},  {"Photo\\a.bmp\\", kPlaceholder},
+  };
+  std::vector<client_test::Singer> singers;
+  for (const Case& c : found) singers.push_back({c.path, "男", std::string(c.path)});
+  for (const Case& c : refused) singers.push_back({c.path, "女", std::string(c.path)});
+  StartWithSingers(0, singers);
+  for (auto [button, cases] : {std::pair{form->singerBitBtn1, found}, std::pair{form->singerBitBtn2, refused}}) {
+    vcl::test::Click(button);
+    for (int n = 0; n < 6; ++n) {
+      EXPECT_EQ(PhotoNames(*form)[n], cases[n].path);
+      EXPECT_EQ(PhotoColour(form->PhotoImages()[n]), cases[n].colour) << cases[n].path;
+    }
+  }
+  EXPECT_TRUE(vcl::test::ModalBoxes().empty());
+}
+
 TEST_F(Singers, without_the_placeholder_one_unreadable_photo_stops_the_page_at_its_slot) {
   StartWithSingers(3, {{"broken", "男", "Photo\\missing.jpg"}, {"S5", "男", "Photo\\demo\\s1.jpg"}});
   vcl::test::Click(form->singerBitBtn1);

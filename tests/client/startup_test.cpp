@@ -13,10 +13,12 @@
 #include "client/dm.h"
 #include "client/fmpapi.h"
 #include "client_fixture.h"
+#include "dataset/engine.h"
 #include "text/gbk.h"
 #include "vcl/backend.h"
 #include "vcl/windows.h"
 #include "win/reeldrv_api.h"
+#include "win/registry.h"
 
 using namespace vcl;
 using client_test::ClientFixture;
@@ -52,7 +54,10 @@ class Startup : public ::testing::Test {
 TEST_F(Startup, a_normal_start_prepares_the_screen_the_state_and_the_four_datasets) {
   client.StartServer();
   client.WriteSettings();
-  client.Session().Backend().SetDisplayModes({{1024, 768, 32, 75}, {800, 600, 24, 75}}, {1024, 768, 32, 75});
+  // The mode is built from the first entry of the mode list (its refresh
+  // rate of 75), not from the mode the display is in.
+  client.Session().Backend().SetDisplayModes({{1024, 768, 32, 75}, {800, 600, 24, 60}, {800, 600, 24, 75}},
+                                             {640, 480, 16, 60});
   TMainForm* form = client.Start();
 
   EXPECT_TRUE(BoxTexts().empty());
@@ -97,6 +102,24 @@ TEST_F(Startup, a_normal_start_prepares_the_screen_the_state_and_the_four_datase
   EXPECT_EQ(std::string(form->infoLabel->Caption), "迎使用澄舟KTV视频点播系统  欢");
   EXPECT_EQ(form->MarqueeText, text::GbkToUtf16(" 歌曲列表已空，请添加歌曲！"));
   EXPECT_EQ(form->PlayState, 2);
+}
+
+TEST_F(Startup, the_client_registers_the_dataset_engine_in_its_folder_by_itself) {
+  client.StartServer();
+  client.WriteSettings();
+  client.LeaveEngineToTheClient();
+  const std::string key = std::string("CLSID\\") + dataset::kEngineClassId + "\\InProcServer32";
+  auto registered = [&] { return win::RegQueryString(win::HKEY_CLASSES_ROOT, key, ""); };
+  ASSERT_FALSE(registered());
+  TMainForm* form = client.Start(false);
+  // The registration runs without being waited for: wait for it to land
+  // (a minute at most; <chrono> does not build in the client's code page).
+  for (int polls = 0; polls < 6000 && !registered(); ++polls) ::usleep(10000);
+  ASSERT_TRUE(registered()) << "the engine was not registered";
+  EXPECT_EQ(text::GbkPathToNative(*registered()), client.Folder() + "MIDAS.dll");
+  form->Show();
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_TRUE(DM->songClientDataSet->Active());
 }
 
 TEST_F(Startup, buttons_get_the_rounded_outline_of_their_rows_first_button) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "win/profile_document.h"
+#include "win/profile_encoding.h"
 
 using win::detail::IniDocument;
 
@@ -18,23 +19,15 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-// A name taken from the input, so that odd names (GBK lead bytes at the end,
-// brackets, blanks) get written and read back too.
 // The lines of a file without their endings, split as the reader does.
 std::vector<std::string_view> Lines(std::string_view bytes) {
   std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t nl = bytes.find('\n', start);
-    size_t end = nl == std::string_view::npos ? bytes.size() : nl;
-    std::string_view line = bytes.substr(start, end - start);
-    if (nl != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
+  for (const auto& line : win::detail::SplitProfileFile(bytes).lines) lines.push_back(line.bytes);
   return lines;
 }
 
+// A name taken from the input, so that odd names (GBK lead bytes at the end,
+// brackets, blanks) get written and read back too.
 std::string_view NameFrom(std::string_view bytes, size_t at, size_t length) {
   if (at >= bytes.size()) return {};
   return bytes.substr(at, length);
@@ -53,8 +46,11 @@ void WriteAndReadBack(const IniDocument& original, std::string_view section, std
   Check(again.Serialize() == after);
   std::optional<std::string> read = again.Find(section, key);
   Check(read.has_value());
-  // What comes back is the value trimmed of blanks and cut, as any read.
-  IniDocument alone = IniDocument::Parse("[s]\r\nk=" + std::string(value) + "\r\n");
+  // What comes back is the value as any read of it in a file of the same
+  // encoding gives it: trimmed of blanks, without its quotes, cut.
+  const win::detail::SplitFile split = win::detail::SplitProfileFile(after);
+  IniDocument alone = IniDocument::Parse(
+      std::string(split.mark) + win::detail::EncodeFromGbk(doc.Encoding(), "[s]\r\nk=" + std::string(value) + "\r\n"));
   Check(read == alone.Find("s", "k"));
   // The rest of the file is as it was: the write replaced one line, added
   // one line to a section, or added a section of two lines at the end.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "temp_folder.h"
+#include "text/gbk.h"
 
 using win::GetPrivateProfileStringA;
 using win::WritePrivateProfileStringA;
@@ -16,10 +17,26 @@ namespace {
 
 std::string Bytes(const char* s, size_t n) { return std::string(s, n); }
 
+// GBK bytes of a UTF-8 literal, as the system's texts are.
+std::string Gbk(const char* utf8) { return text::Utf8ToGbk(utf8); }
+
+// A file as Notepad saves it as "Unicode": UTF-16LE after its mark.
+std::string Utf16File(const char* utf8) {
+  std::string out = "\xFF\xFE";
+  for (char16_t u : text::Utf8ToUtf16(utf8)) {
+    out += char(u & 0xFF);
+    out += char(u >> 8);
+  }
+  return out;
+}
+
+// A file as saved in UTF-8 with its mark.
+std::string Utf8File(const char* utf8) { return std::string("\xEF\xBB\xBF") + utf8; }
+
 struct ReadCase {
   const char* what;
   std::string file;
-  const char* section;
+  std::string section;
   const char* key;
   std::string expected;  // "<default>" when the default comes back
 };
@@ -46,7 +63,35 @@ TEST(ProfileRead, finds_values_by_the_windows_rules) {
       {"duplicate sections: first wins", "[S]\r\nA=1\r\n[S]\r\nA=2\r\n", "S", "A", "1"},
       {"duplicate sections: only the first counts", "[S]\r\nA=1\r\n[S]\r\nB=2\r\n", "S", "B", "<default>"},
       {"equals sign in the value", "[S]\r\nA=b=c\r\n", "S", "A", "b=c"},
-      {"quotes are kept", "[S]\r\nA=\"x\"\r\n", "S", "A", "\"x\""},
+      {"double quotes: one pair goes", "[S]\r\nA=\"x\"\r\n", "S", "A", "x"},
+      {"gbk value in double quotes", Gbk("[TunedeskSet]\r\nRoomName=\"包房1\"\r\n"), "TunedeskSet", "RoomName",
+       Gbk("包房1")},
+      {"blanks inside the quotes stay", "[S]\r\nA=  \" x \"  \r\n", "S", "A", " x "},
+      {"only the outer pair goes", "[S]\r\nA=\"\"x\"\"\r\n", "S", "A", "\"x\""},
+      {"empty quotes", "[S]\r\nA=\"\"\r\n", "S", "A", ""},
+      {"a lone quote stays", "[S]\r\nA=\"\r\n", "S", "A", "\""},
+      {"an unmatched quote stays", "[S]\r\nA=\"x\r\n", "S", "A", "\"x"},
+      {"quotes inside stay", "[S]\r\nA=a\"b\"\r\n", "S", "A", "a\"b\""},
+      {"single quotes: one pair goes", "[S]\r\nA=  ' x '  \r\n", "S", "A", " x "},
+      {"quotes in quotes: the outer pair goes", "[S]\r\nA='\"x\"'\r\n", "S", "A", "\"x\""},
+      {"different quotes stay", "[S]\r\nA=\"x'\r\n", "S", "A", "\"x'"},
+      {"lone cr lines", "[TunedeskSet]\rServerIP=10.0.0.1\rRoomName=R\r", "TunedeskSet", "RoomName", "R"},
+      {"lone cr, no final line ending", "[S]\rA=1\rB=2", "S", "B", "2"},
+      {"mixed line endings", "[S]\r\nA=1\rB=2\nC=3", "S", "B", "2"},
+      {"utf-8 mark before the first section", Utf8File("[TunedeskSet]\r\nServerIP=10.0.0.1\r\n"), "TunedeskSet",
+       "ServerIP", "10.0.0.1"},
+      {"utf-8 file gives gbk", Utf8File("[TunedeskSet]\r\nRoomName=\"包房1\"\r\n"), "TunedeskSet", "RoomName",
+       Gbk("包房1")},
+      {"utf-16 file", Utf16File("[TunedeskSet]\r\nServerIP=10.0.0.1\r\n"), "TunedeskSet", "ServerIP", "10.0.0.1"},
+      {"utf-16 file gives gbk, names without regard to case",
+       Utf16File("[tunedeskset]\r\nROOMNAME = 包房1 \r\n"), "TunedeskSet", "RoomName", Gbk("包房1")},
+      {"utf-16 gbk section name", Utf16File("[房间]\nA=1\n"), Gbk("房间"), "A", "1"},
+      {"utf-16 lone cr lines", Utf16File("[S]\rA=1\rB=2\r"), "S", "B", "2"},
+      {"utf-16 nul ends the value", Utf16File("[S]\r\n") + Bytes("A\0=\0a\0\0\0b\0", 10), "S", "A", "a"},
+      {"utf-16 character outside gbk", Utf16File("[S]\r\nA=🎤\r\n"), "S", "A", "?"},
+      {"utf-16 of an odd length", Utf16File("[S]\r\nA=1") + "\x41", "S", "A", "1"},
+      {"utf-16 garbage", Bytes("\xFF\xFE\x00\xD8=\x00\x0D", 7), "S", "", "<default>"},
+      {"utf-16 without its mark is not read", Utf16File("[S]\r\nA=1\r\n").substr(2), "S", "A", "<default>"},
       {"comment line", "[S]\r\n;A=1\r\nA=2\r\n", "S", "A", "2"},
       {"line without equals sign", "[S]\r\nA\r\nA=2\r\n", "S", "A", "2"},
       {"section without closing bracket", "[S\r\nA=1\r\n", "S", "A", "1"},
@@ -57,7 +102,7 @@ TEST(ProfileRead, finds_values_by_the_windows_rules) {
       {"gbk section with a bracket trail byte", "[\x81\x5D]\r\nA=1\r\n", "\x81\x5D", "A", "1"},
       // 0x81 0x41 and 0x81 0x61 are two characters, not one in two cases.
       {"gbk trail bytes are not case-folded", "[\x81\x41]\r\nA=1\r\n", "\x81\x61", "A", "<default>"},
-      {"binary garbage", Bytes("\xFF\xFE\x00[\x01=\x02\n\x80\r\r\n[S]\n=\n", 18), "S", "", ""},
+      {"binary garbage", Bytes("\xFE\xFE\x00[\x01=\x02\n\x80\r\r\n[S]\n=\n", 18), "S", "", ""},
   };
   TempFolder dir;
   for (const ReadCase& c : cases) {
@@ -99,7 +144,7 @@ struct WriteCase {
   std::string before;
   const char* section;
   const char* key;
-  const char* value;
+  std::string value;
   std::string after;
 };
 
@@ -117,6 +162,26 @@ TEST(ProfileWrite, changes_only_what_it_writes) {
        "[S]\r\nA=1\r\n[T]\r\nB=2\r\n"},
       {"no final line ending", "[S]\r\nA=1", "S", "B", "2", "[S]\r\nA=1\r\nB=2\r\n"},
       {"lf lines stay lf", "[S]\nA=1\nB=2\n", "S", "A", "5", "[S]\nA=5\nB=2\n"},
+      {"new lines end in lf in an lf file", "[S]\nA=1\n\n[T]\nB=2", "S", "C", "3", "[S]\nA=1\nC=3\n\n[T]\nB=2"},
+      {"a new section in an lf file", "[S]\nA=1", "T", "B", "2", "[S]\nA=1\n[T]\nB=2\n"},
+      {"lone cr lines stay cr", "[S]\rA=1\rB=2\r", "S", "A", "5", "[S]\rA=5\rB=2\r"},
+      {"new lines end in cr in a cr file", "[S]\rA=1\r", "T", "B", "2", "[S]\rA=1\r[T]\rB=2\r"},
+      {"the first ending decides", "A\n[S]\r\nB=1\r\n", "S", "C", "2", "A\n[S]\r\nB=1\r\nC=2\n"},
+      {"quoted value replaced", "[S]\r\nA=\"x\"\r\n", "S", "A", "y", "[S]\r\nA=y\r\n"},
+      {"utf-16 in place", Utf16File("[S]\r\nA=1\r\nB=2\r\n"), "S", "A", "5", Utf16File("[S]\r\nA=5\r\nB=2\r\n")},
+      {"utf-16 new key and gbk value", Utf16File("[S]\r\nA=1\r\n"), "S", "RoomName", Gbk("包房1"),
+       Utf16File("[S]\r\nA=1\r\nRoomName=包房1\r\n")},
+      {"utf-16 new section, lf lines", Utf16File("[S]\nA=1"), "KeyMap", "Play", "112",
+       Utf16File("[S]\nA=1\n[KeyMap]\nPlay=112\n")},
+      {"utf-16 untouched lines keep characters outside gbk", Utf16File("; 🎤\r\n[S]\r\nA=🎤\r\nB=1\r\n"), "S", "B",
+       "2", Utf16File("; 🎤\r\n[S]\r\nA=🎤\r\nB=2\r\n")},
+      {"utf-16 mark alone", Utf16File(""), "S", "K", "V", Utf16File("[S]\r\nK=V\r\n")},
+      {"utf-16 of an odd length keeps its last byte last", Utf16File("[S]\r\nA=1") + "\x41", "S", "B", "2",
+       Utf16File("[S]\r\nA=1\r\nB=2\r\n") + "\x41"},
+      {"utf-8 mark kept, no second section", Utf8File("[TunedeskSet]\r\nServerIP=1\r\n"), "TunedeskSet", "ServerIP",
+       "10.0.0.2", Utf8File("[TunedeskSet]\r\nServerIP=10.0.0.2\r\n")},
+      {"utf-8 file gets gbk values as utf-8", Utf8File("[TunedeskSet]\r\n; 房间\r\n"), "TunedeskSet", "RoomName",
+       Gbk("包房1"), Utf8File("[TunedeskSet]\r\n; 房间\r\nRoomName=包房1\r\n")},
       {"value written unchanged", "[S]\r\nA=1\r\n", "S", "A", "  Room 1  ", "[S]\r\nA=  Room 1  \r\n"},
       {"empty value", "[S]\r\nA=1\r\n", "S", "A", "", "[S]\r\nA=\r\n"},
       {"lines before the first section kept", "junk\r\n", "S", "A", "1", "junk\r\n[S]\r\nA=1\r\n"},
@@ -143,6 +208,9 @@ TEST(ProfileWrite, refuses_what_would_change_the_files_structure) {
   } cases[] = {
       {"line break in the value", "S", "A", "1\r\n[Evil]\r\nB=2"},
       {"lf in the value", "S", "A", "1\nB=2"},
+      {"cr in the value", "S", "A", "1\rB=2"},
+      {"cr in the key", "S", "A\rB", "1"},
+      {"cr in the section", "S\rT", "A", "1"},
       {"nul in the value", "S", "A", Bytes("1\0" "2", 3)},
       {"equals sign in the key", "S", "A=B", "1"},
       {"key that reads as a section", "S", "[T]", "1"},
@@ -152,12 +220,14 @@ TEST(ProfileWrite, refuses_what_would_change_the_files_structure) {
       {"bracket in the section", "S]X", "A", "1"},
   };
   TempFolder dir;
-  const std::string before = "[S]\r\nA=0\r\n";
-  dir.Write("t.ini", before);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_FALSE(WritePrivateProfileStringA(c.section, c.key, c.value, dir.File("t.ini")));
-    EXPECT_EQ(TempFolder::Read(dir.File("t.ini")), before);
+  for (const std::string& before : {std::string("[S]\r\nA=0\r\n"), std::string("[S]\rA=0\r"),
+                                    Utf16File("[S]\r\nA=0\r\n"), Utf8File("[S]\r\nA=0\r\n")}) {
+    dir.Write("t.ini", before);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      EXPECT_FALSE(WritePrivateProfileStringA(c.section, c.key, c.value, dir.File("t.ini")));
+      EXPECT_EQ(TempFolder::Read(dir.File("t.ini")), before);
+    }
   }
 }
 
