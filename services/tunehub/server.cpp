@@ -1,28 +1,28 @@
 #include "server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <strings.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <chrono>
 #include <cstring>
-#include <ctime>
-#include <map>
+#include <vector>
 
 #include "dataset/wire.h"
+#include "places.h"
 #include "text/gbk.h"
 
 namespace tunehub {
 
 namespace wire = dataset::wire;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -47,57 +47,110 @@ const ProviderInfo* FindProvider(const std::string& name) {
   return nullptr;
 }
 
-// Results fetched a packet at a time are held whole; a connection keeps a few.
+// Results fetched a packet at a time are held until fetched; a connection
+// keeps a few.
 constexpr std::size_t kMaxCursors = 4;
+// What the server holds of results, counted in their encoded bytes: for one
+// connection (two results of the largest size), for one address, and for all.
+constexpr std::size_t kConnectionHeldBytes = 25u << 20;
+constexpr std::size_t kAddressHeldBytes = 40u << 20;
+constexpr std::size_t kServerHeldBytes = 128u << 20;
+// The engine's own memory, all connections together: with the results, the
+// answer cache and the threads this keeps the server well under 512 MiB.
+constexpr sqlite3_int64 kEngineHeapBytes = 192 << 20;
+// Descriptors kept for the log, the writer and the listening socket.
+constexpr rlim_t kReservedDescriptors = 64;
+constexpr int kSendMs = 10000;
 
-std::string OneLine(std::string s) {
-  for (char& c : s)
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  return s;
-}
+// Statements of one address that run at once: a room runs one at a time, so
+// this only holds back an address that runs many, leaving cores to the rest.
+int RunsPerAddress() { return std::max(2u, std::thread::hardware_concurrency() / 2); }
 
 }  // namespace
 
+struct Server::Address {
+  explicit Address(Budget* server) : budget(kAddressHeldBytes, server) {}
+  Budget budget;
+  std::mutex lock;
+  std::condition_variable turn;
+  int running = 0;
+};
+
 struct Server::Connection {
-  int fd = -1;
-  std::string peer;
+  Connection(int fd, std::string ip, std::string peer, std::shared_ptr<Address> address)
+      : fd(fd),
+        ip(std::move(ip)),
+        peer(std::move(peer)),
+        address(std::move(address)),
+        budget(kConnectionHeldBytes, &this->address->budget) {
+    Enter(PlaceState::Hello);
+  }
+  void Enter(PlaceState s) {
+    since = Clock::now().time_since_epoch().count();
+    state = s;
+  }
+  PlaceHolder Holder() const {
+    return {ip, state.load(), Clock::time_point(Clock::duration(since.load()))};
+  }
+
+  const int fd;
+  const std::string ip;
+  const std::string peer;
+  const std::shared_ptr<Address> address;
+  Budget budget;
   std::thread thread;
   std::atomic<bool> done{false};
+  std::atomic<bool> closing{false};
+  std::atomic<PlaceState> state{PlaceState::Hello};
+  std::atomic<Clock::rep> since{0};
+  std::mutex reader_lock;
   std::unique_ptr<CatalogueReader> reader;
-  // Rows still to be sent for each open result that the client fetches in
-  // packets, by cursor number.
-  std::map<std::uint32_t, std::pair<wire::Packet, std::size_t>> cursors;
+  // Results the client fetches in packets, by cursor number.
+  std::map<std::uint32_t, std::unique_ptr<HeldResult>> cursors;
   std::uint32_t next_cursor = 1;
 };
 
-bool RequestLog::Open(const std::string& path, std::string& error) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd_ < 0) error = "cannot open the request log " + path + ": " + std::strerror(errno);
-  return fd_ >= 0;
-}
+namespace {
 
-RequestLog::~RequestLog() {
-  if (fd_ >= 0) ::close(fd_);
-}
+// A turn to run a statement among the address's connections; none when the
+// connection is being closed while it waits.
+class RunTurn {
+ public:
+  template <typename Closing>
+  RunTurn(std::mutex& lock, std::condition_variable& turn, int& running, Closing closing)
+      : lock_(lock), turn_(turn), running_(running) {
+    std::unique_lock guard(lock_);
+    const int most = RunsPerAddress();
+    while (running_ >= most) {
+      if (closing()) return;
+      turn_.wait_for(guard, std::chrono::milliseconds(50));
+    }
+    ++running_;
+    held_ = true;
+  }
+  ~RunTurn() {
+    if (!held_) return;
+    {
+      std::lock_guard guard(lock_);
+      --running_;
+    }
+    turn_.notify_one();
+  }
+  explicit operator bool() const { return held_; }
 
-void RequestLog::Write(const std::string& client, const std::string& provider,
-                       const std::string& what, const std::string& outcome) {
-  if (fd_ < 0) return;
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  tm utc{};
-  gmtime_r(&tv.tv_sec, &utc);
-  char stamp[48];
-  const std::size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
-  std::snprintf(stamp + n, sizeof stamp - n, ".%03ldZ", static_cast<long>(tv.tv_usec / 1000));
-  const std::string line = std::string(stamp) + "\t" + client + "\t" + provider + "\t" +
-                           OneLine(what) + "\t" + OneLine(outcome) + "\n";
-  // A short write is not retried: the log must never hold up a room.
-  [[maybe_unused]] const ssize_t written = ::write(fd_, line.data(), line.size());
-}
+ private:
+  std::mutex& lock_;
+  std::condition_variable& turn_;
+  int& running_;
+  bool held_ = false;
+};
+
+std::string Reply(const std::string& message) { return wire::EncodeError("Tunehub: " + message); }
+
+}  // namespace
 
 Server::Server(const ServerOptions& options)
-    : options_(options), cache_(options.database, 32u << 20) {}
+    : options_(options), cache_(options.database, 32u << 20), held_(kServerHeldBytes) {}
 
 std::unique_ptr<Server> Server::Start(const ServerOptions& options, std::string& error) {
   std::unique_ptr<Server> s(new Server(options));
@@ -107,6 +160,30 @@ std::unique_ptr<Server> Server::Start(const ServerOptions& options, std::string&
   s->writer_ = ServiceCallWriter::Open(options.database, error);
   if (!s->writer_) return nullptr;
   if (!options.log_path.empty() && !s->log_.Open(options.log_path, error)) return nullptr;
+  sqlite3_hard_heap_limit64(kEngineHeapBytes);
+
+  // Every place needs its descriptors; with fewer, rooms would be accepted
+  // and then fail.
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  const rlim_t need = rlim_t(options.max_connections) * kDescriptorsPerConnection +
+                      kReservedDescriptors;
+  if (files.rlim_cur < need) {
+    rlimit raised = files;
+    raised.rlim_cur = std::min(need, files.rlim_max);
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
+  }
+  if (files.rlim_cur < need) {
+    const rlim_t fit = files.rlim_cur > kReservedDescriptors + kDescriptorsPerConnection
+                           ? (files.rlim_cur - kReservedDescriptors) / kDescriptorsPerConnection
+                           : 1;
+    std::fprintf(stderr,
+                 "tunehub: the open-file limit of %llu descriptors is too low for %d "
+                 "connections; serving %llu\n",
+                 static_cast<unsigned long long>(files.rlim_cur), options.max_connections,
+                 static_cast<unsigned long long>(fit));
+    s->options_.max_connections = static_cast<int>(fit);
+  }
 
   const std::string where = options.address + ":" + std::to_string(options.port);
   sockaddr_in addr{};
@@ -128,6 +205,7 @@ std::unique_ptr<Server> Server::Start(const ServerOptions& options, std::string&
   socklen_t len = sizeof addr;
   getsockname(s->listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
   s->port_ = ntohs(addr.sin_port);
+  s->spare_fd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   s->acceptor_ = std::thread([raw = s.get()] { raw->AcceptLoop(); });
   return s;
 }
@@ -135,30 +213,43 @@ std::unique_ptr<Server> Server::Start(const ServerOptions& options, std::string&
 Server::~Server() {
   Stop();
   if (listen_fd_ >= 0) ::close(listen_fd_);
+  if (spare_fd_ >= 0) ::close(spare_fd_);
 }
 
-void Server::Stop() {
-  if (stopping_.exchange(true)) return;
+bool Server::Stop(std::chrono::milliseconds grace) {
+  stopping_ = true;
   if (acceptor_.joinable()) acceptor_.join();
-  {
-    std::lock_guard guard(connections_lock_);
-    for (auto& c : connections_) ::shutdown(c->fd, SHUT_RDWR);
-  }
-  Reap(true);
+  std::unique_lock guard(connections_lock_);
+  for (auto& c : connections_) Close(*c);
+  const bool ended = connection_ended_.wait_for(guard, grace, [&] {
+    return std::all_of(connections_.begin(), connections_.end(),
+                       [](const auto& c) { return c->done.load(); });
+  });
+  guard.unlock();
+  if (ended) Reap();
+  return ended;
 }
 
-void Server::Reap(bool all) {
+void Server::Close(Connection& c) {
+  c.closing = true;
+  ::shutdown(c.fd, SHUT_RDWR);
+  std::lock_guard guard(c.reader_lock);
+  if (c.reader) c.reader->Interrupt();
+}
+
+void Server::Reap() {
   std::list<std::unique_ptr<Connection>> finished;
   {
     std::lock_guard guard(connections_lock_);
     for (auto it = connections_.begin(); it != connections_.end();) {
-      if (all || (*it)->done) {
+      if ((*it)->done) {
         finished.push_back(std::move(*it));
         it = connections_.erase(it);
       } else {
         ++it;
       }
     }
+    std::erase_if(addresses_, [](const auto& a) { return a.second.expired(); });
   }
   for (auto& c : finished) {
     if (c->thread.joinable()) c->thread.join();
@@ -170,216 +261,337 @@ void Server::AcceptLoop() {
   while (!stopping_) {
     pollfd pfd{listen_fd_, POLLIN, 0};
     if (::poll(&pfd, 1, 100) <= 0) {
-      Reap(false);
+      Reap();
       continue;
     }
     sockaddr_in peer{};
     socklen_t len = sizeof peer;
-    const int fd = ::accept4(listen_fd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    Reap(false);
-    char ip[INET_ADDRSTRLEN] = "?";
-    inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof ip);
-    auto c = std::make_unique<Connection>();
-    c->fd = fd;
-    c->peer = std::string(ip) + ":" + std::to_string(ntohs(peer.sin_port));
-    std::lock_guard guard(connections_lock_);
-    if (static_cast<int>(connections_.size()) >= options_.max_connections) {
-      // Refused politely so the room sees a reason, then dropped.
-      wire::Channel(dup(fd)).Send(wire::EncodeError("Tunehub: too many connections"), 100);
-      ::close(fd);
-      log_.Write(c->peer, "-", "connect", "error: too many connections");
+    int fd = ::accept4(listen_fd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && spare_fd_ >= 0) {
+      // Out of descriptors: the spare one lets the room hear why it is
+      // turned away, instead of waiting in the queue for nothing.
+      ::close(spare_fd_);
+      len = sizeof peer;
+      fd = ::accept4(listen_fd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+      if (fd >= 0) {
+        char ip[INET_ADDRSTRLEN] = "?";
+        inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof ip);
+        Refuse(fd, std::string(ip) + ":" + std::to_string(ntohs(peer.sin_port)));
+      }
+      spare_fd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      Reap();
       continue;
     }
-    Connection* raw = c.get();
-    connections_.push_back(std::move(c));
+    if (fd < 0) {
+      // Whatever failed (memory, descriptors, the network), trying again at
+      // once would only spin: wait a little and let finished rooms go.
+      if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) ::poll(nullptr, 0, 50);
+      Reap();
+      continue;
+    }
+    Reap();
+    char ip[INET_ADDRSTRLEN] = "?";
+    inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof ip);
+    try {
+      Accept(fd, ip, std::string(ip) + ":" + std::to_string(ntohs(peer.sin_port)));
+    } catch (const std::exception&) {
+      // No memory or no thread for the room.
+      Refuse(fd, ip);
+    }
+  }
+}
+
+void Server::Refuse(int fd, const std::string& peer) {
+  // Told why, at once and without waiting on the room, then dropped.
+  const std::string answer = Reply("too many connections");
+  [[maybe_unused]] const ssize_t sent =
+      ::send(fd, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  ::shutdown(fd, SHUT_WR);
+  ::close(fd);
+  log_.Write(peer, "-", "connect", "error: too many connections");
+}
+
+void Server::Accept(int fd, const std::string& ip, const std::string& peer) {
+  std::lock_guard guard(connections_lock_);
+  std::vector<PlaceHolder> holders;
+  std::vector<Connection*> who;
+  for (auto& c : connections_)
+    if (!c->done && !c->closing) {
+      holders.push_back(c->Holder());
+      who.push_back(c.get());
+    }
+  const Admission admission =
+      Admit(holders, ip, static_cast<std::size_t>(std::max(1, options_.max_connections)));
+  if (!admission.admit) {
+    Refuse(fd, peer);
+    return;
+  }
+  if (admission.evict) {
+    Connection& gone = *who[*admission.evict];
+    Close(gone);
+    log_.Write(gone.peer, "-", "connect", "closed: its place went to " + peer);
+  }
+  std::shared_ptr<Address> address = addresses_[ip].lock();
+  if (!address) {
+    address = std::make_shared<Address>(&held_);
+    addresses_[ip] = address;
+  }
+  auto c = std::make_unique<Connection>(fd, ip, peer, address);
+  Connection* raw = c.get();
+  connections_.push_back(std::move(c));
+  try {
     raw->thread = std::thread([this, raw] {
       Serve(*raw);
-      raw->done = true;
+      {
+        std::lock_guard guard(connections_lock_);
+        raw->done = true;
+      }
+      connection_ended_.notify_all();
     });
+  } catch (const std::exception&) {
+    connections_.pop_back();
+    throw;
   }
 }
 
 void Server::Serve(Connection& c) {
-  wire::Channel channel(dup(c.fd), wire::kMaxRequestFrame);
-  auto reply = [&](const std::string& frame) {
-    return channel.Send(frame, 10000) == wire::Channel::Status::Ok;
-  };
-  // The hello comes first and soon; a connection that sends nothing does not
-  // hold its place for long.
-  wire::Frame frame;
-  if (channel.Receive(frame, options_.hello_timeout_ms) != wire::Channel::Status::Ok) return;
-  const auto hello = frame.type == wire::Type::Hello ? wire::DecodeHello(frame.payload)
-                                                     : std::nullopt;
-  if (!hello) {
-    reply(wire::EncodeError("Tunehub: the connection must begin with a hello"));
-    return;
-  }
-  const bool known = strcasecmp(hello->class_id.c_str(), kModuleClassId) == 0 ||
-                     (hello->class_id.empty() &&
-                      strcasecmp(hello->server_name.c_str(), kModuleName) == 0);
-  if (!known) {
-    const std::string who = hello->class_id.empty() ? hello->server_name : hello->class_id;
-    log_.Write(c.peer, "-", "hello", "error: unknown class " + text::GbkToUtf8(who));
-    reply(wire::EncodeError("Tunehub: no remote data module with class id " + who));
-    return;
-  }
-  std::string error;
-  c.reader = CatalogueReader::Open(options_.database, options_.limits, error);
-  if (!c.reader) {
-    reply(wire::EncodeError("Tunehub: " + text::Utf8ToGbk(error)));
-    return;
-  }
-  if (!reply(wire::EncodeHelloOk(kModuleName))) return;
-
-  // Sends up to `count` rows of a result, keeping the rest under a cursor.
-  auto send_rows = [&](wire::Packet all, std::size_t from, std::int32_t count,
-                       std::uint32_t id) {
-    wire::Packet packet;
-    packet.columns = all.columns;
-    const std::size_t left = all.rows.size() - from;
-    const std::size_t n = count < 0 ? left : std::min<std::size_t>(left, std::size_t(count));
-    for (std::size_t i = 0; i < n; ++i) packet.rows.push_back(std::move(all.rows[from + i]));
-    if (from + n < all.rows.size()) {
-      if (id == 0) {
-        if (c.cursors.size() >= kMaxCursors) c.cursors.erase(c.cursors.begin());
-        id = c.next_cursor++;
-      }
-      packet.cursor = id;
-      c.cursors[id] = {std::move(all), from + n};
-    } else if (id != 0) {
-      c.cursors.erase(id);
+  try {
+    wire::Channel channel(dup(c.fd), wire::kMaxRequestFrame);
+    auto reply = [&](const std::string& frame) {
+      return channel.Send(frame, kSendMs) == wire::Channel::Status::Ok;
+    };
+    // The hello comes first and soon; a connection that sends nothing does
+    // not hold its place for long.
+    wire::Frame frame;
+    if (channel.Receive(frame, options_.hello_timeout_ms) != wire::Channel::Status::Ok) return;
+    const auto hello =
+        frame.type == wire::Type::Hello ? wire::DecodeHello(frame.payload) : std::nullopt;
+    if (!hello) {
+      reply(Reply("the connection must begin with a hello"));
+      return;
     }
-    return reply(wire::EncodeData(packet));
-  };
+    const bool known = strcasecmp(hello->class_id.c_str(), kModuleClassId) == 0 ||
+                       (hello->class_id.empty() &&
+                        strcasecmp(hello->server_name.c_str(), kModuleName) == 0);
+    if (!known) {
+      const std::string who = hello->class_id.empty() ? hello->server_name : hello->class_id;
+      log_.Write(c.peer, "-", "hello", "error: unknown class " + text::GbkToUtf8(who));
+      reply(Reply("no remote data module with class id " + who));
+      return;
+    }
+    std::string error;
+    auto reader = CatalogueReader::Open(options_.database, options_.limits, error);
+    if (!reader) {
+      reply(Reply(text::Utf8ToGbk(error)));
+      return;
+    }
+    {
+      std::lock_guard guard(c.reader_lock);
+      c.reader = std::move(reader);
+      if (c.closing) c.reader->Interrupt();
+    }
+    if (!reply(wire::EncodeHelloOk(kModuleName))) return;
+    c.Enter(PlaceState::Idle);
+    Requests(c, channel);
+  } catch (...) {
+    // Out of memory outside a request: this room's connection ends, and
+    // the server goes on serving the others.
+  }
+  c.cursors.clear();
+  std::lock_guard guard(c.reader_lock);
+  c.reader.reset();
+}
 
+void Server::Requests(Connection& c, wire::Channel& channel) {
   for (;;) {
+    wire::Frame frame;
     if (channel.Receive(frame, -1) != wire::Channel::Status::Ok) return;
-    switch (frame.type) {
-      case wire::Type::Open: {
-        auto open = wire::DecodeOpen(frame.payload);
-        if (!open) return;
-        const ProviderInfo* provider = FindProvider(open->provider);
-        const std::string statement = text::GbkToUtf8(open->command);
-        if (!provider) {
-          log_.Write(c.peer, open->provider, statement, "error: unknown provider");
-          if (!reply(wire::EncodeError("Tunehub: no provider named " + open->provider))) return;
-          break;
-        }
-        // Whole answers to a statement are kept for the next room that sends it.
-        const bool whole = open->packet_records < 0;
-        const std::string stamp = whole ? cache_.Stamp() : std::string();
-        if (whole && !open->command.empty()) {
-          if (auto hit = cache_.Find(open->command, stamp)) {
-            log_.Write(c.peer, provider->name, statement, "rows " + std::to_string(hit->rows));
-            if (!reply(hit->frame)) return;
+    c.Enter(PlaceState::Busy);
+    bool go_on = false;
+    try {
+      switch (frame.type) {
+        case wire::Type::Open: go_on = Open(c, channel, frame.payload); break;
+        case wire::Type::Fetch: {
+          auto fetch = wire::DecodeFetch(frame.payload);
+          if (!fetch) return;
+          auto it = c.cursors.find(fetch->cursor);
+          if (it == c.cursors.end()) {
+            go_on = channel.Send(Reply("the result is no longer open"), kSendMs) ==
+                    wire::Channel::Status::Ok;
             break;
           }
-        }
-        if (open->command.empty()) {
-          log_.Write(c.peer, provider->name, "(default)", "rows 0");
-          if (!send_rows(wire::Packet{provider->default_columns, {}, 0}, 0, -1, 0)) return;
+          go_on = it->second->SendNext(channel, fetch->count, fetch->cursor, kSendMs);
+          if (it->second->Finished()) c.cursors.erase(it);
           break;
         }
-        // The answer is written in GBK as SQLite produces it.
-        struct Encode : RowSink {
-          std::optional<wire::DataEncoder> encoder;
-          wire::Packet packet;  // when the rows go out a packet at a time
-          bool keep_rows = false;
-          std::size_t rows = 0;
-          void Columns(const std::vector<std::string>& names) override {
-            for (const auto& n : names) packet.columns.push_back(text::Utf8ToGbk(n));
-            if (!keep_rows) encoder.emplace(packet.columns);
-          }
-          void Row(const std::vector<std::optional<std::string_view>>& values) override {
-            if (keep_rows) {
-              auto& row = packet.rows.emplace_back();
-              for (const auto& v : values)
-                row.push_back(v ? wire::Value(text::Utf8ToGbk(*v)) : std::nullopt);
-              return;
-            }
-            for (const auto& v : values) {
-              if (!v) {
-                encoder->AddNull();
-                continue;
-              }
-              const std::string gbk = text::Utf8ToGbk(*v);
-              encoder->Add(gbk.data(), gbk.size());
-            }
-            ++rows;
-          }
-        } sink;
-        sink.keep_rows = !whole;
-        if (!c.reader->Run(statement, sink, error)) {
-          log_.Write(c.peer, provider->name, statement, "error: " + error);
-          if (!reply(wire::EncodeError("Tunehub: " + text::Utf8ToGbk(error)))) return;
+        case wire::Type::CloseCursor: {
+          auto id = wire::DecodeCloseCursor(frame.payload);
+          if (!id) return;
+          c.cursors.erase(*id);
+          go_on = true;
           break;
         }
-        if (!whole) {
-          log_.Write(c.peer, provider->name, statement,
-                     "rows " + std::to_string(sink.packet.rows.size()));
-          if (!send_rows(std::move(sink.packet), 0, open->packet_records, 0)) return;
-          break;
-        }
-        auto answer = std::make_shared<CachedAnswer>();
-        answer->rows = sink.rows;
-        answer->frame = sink.encoder->Finish(0);
-        log_.Write(c.peer, provider->name, statement, "rows " + std::to_string(answer->rows));
-        if (!reply(answer->frame)) return;
-        cache_.Put(open->command, stamp, std::move(answer));
-        break;
+        case wire::Type::Apply: go_on = Apply(c, channel, frame.payload); break;
+        default:
+          // A frame only the server sends, or a second hello: the client is
+          // confused, and the connection ends.
+          return;
       }
-      case wire::Type::Fetch: {
-        auto fetch = wire::DecodeFetch(frame.payload);
-        if (!fetch) return;
-        auto it = c.cursors.find(fetch->cursor);
-        if (it == c.cursors.end()) {
-          if (!reply(wire::EncodeError("Tunehub: the result is no longer open"))) return;
-          break;
-        }
-        auto [all, from] = std::move(it->second);
-        if (!send_rows(std::move(all), from, fetch->count, fetch->cursor)) return;
-        break;
+    } catch (const std::bad_alloc&) {
+      // The request could not have the memory it needed: it is answered with
+      // an error, and the room may go on.
+      go_on = channel.Send(Reply("out of memory"), kSendMs) == wire::Channel::Status::Ok;
+    }
+    if (!go_on) return;
+    c.Enter(PlaceState::Idle);
+  }
+}
+
+bool Server::Open(Connection& c, wire::Channel& channel, const std::string& payload) {
+  auto reply = [&](std::string_view frame) {
+    return channel.Send(frame, kSendMs) == wire::Channel::Status::Ok;
+  };
+  auto open = wire::DecodeOpen(payload);
+  if (!open) return false;
+  const ProviderInfo* provider = FindProvider(open->provider);
+  const std::string statement = text::GbkToUtf8(open->command);
+  if (!provider) {
+    log_.Write(c.peer, open->provider, statement, "error: unknown provider");
+    return reply(Reply("no provider named " + open->provider));
+  }
+  // Whole answers to a statement are kept for the next room that sends it.
+  const bool whole = open->packet_records < 0;
+  const std::string stamp = whole ? cache_.Stamp() : std::string();
+  if (whole && !open->command.empty()) {
+    if (auto hit = cache_.Find(open->command, stamp)) {
+      // While it is being sent the answer counts for this room, even if the
+      // cache lets it go meanwhile.
+      if (!c.budget.Take(hit->frame.size())) {
+        log_.Write(c.peer, provider->name, statement, "error: too much held");
+        return reply(Reply("too many results held; try again"));
       }
-      case wire::Type::CloseCursor: {
-        auto id = wire::DecodeCloseCursor(frame.payload);
-        if (!id) return;
-        c.cursors.erase(*id);
-        break;
-      }
-      case wire::Type::Apply: {
-        auto apply = wire::DecodeApply(frame.payload);
-        if (!apply) return;
-        const ProviderInfo* provider = FindProvider(apply->provider);
-        wire::Applied applied;
-        for (const auto& record : apply->records) {
-          std::vector<std::pair<std::string, std::optional<std::string>>> fields;
-          std::string what = "insert";
-          for (const auto& [name, value] : record.fields) {
-            fields.emplace_back(text::GbkToUtf8(name),
-                                value ? std::optional(text::GbkToUtf8(*value)) : std::nullopt);
-            what += " " + fields.back().first + "=" + fields.back().second.value_or("NULL");
-          }
-          bool ok = false;
-          if (!provider || !provider->takes_updates)
-            error = "the provider " + apply->provider + " takes no updates";
-          else
-            ok = writer_->Insert(fields, error);
-          log_.Write(c.peer, apply->provider, what, ok ? "applied" : "error: " + error);
-          if (!ok) {
-            ++applied.refused;
-            applied.messages.push_back(text::Utf8ToGbk(error));
-          }
-        }
-        if (!reply(wire::EncodeApplied(applied))) return;
-        break;
-      }
-      default:
-        // A frame only the server sends, or a second hello: the client is
-        // confused, and the connection ends.
-        return;
+      log_.Write(c.peer, provider->name, statement, "rows " + std::to_string(hit->rows));
+      const bool ok = reply(hit->frame);
+      c.budget.Give(hit->frame.size());
+      return ok;
     }
   }
+  if (open->command.empty()) {
+    log_.Write(c.peer, provider->name, "(default)", "rows 0");
+    return reply(wire::EncodeData(wire::Packet{provider->default_columns, {}, 0}));
+  }
+
+  auto result = std::make_unique<HeldResult>(c.budget, options_.limits.max_bytes + (64u << 10));
+  // Rows go straight into the result's buffer; when this room holds too
+  // much, the results it has left unfetched longest go first.
+  struct Hold : RowSink {
+    HeldResult& result;
+    Connection& c;
+    std::size_t cap;
+    Hold(HeldResult& r, Connection& conn, std::size_t max) : result(r), c(conn), cap(max) {}
+    bool Short(std::string& error) {
+      if (result.OverCap()) {
+        error = "result too large (more than " + std::to_string(cap) + " bytes)";
+        return false;
+      }
+      if (!c.cursors.empty()) {
+        c.cursors.erase(c.cursors.begin());
+        return true;
+      }
+      error = "too many results held; try again";
+      return false;
+    }
+    bool Columns(const std::vector<std::string>& names, std::string& error) override {
+      while (!result.Columns(names))
+        if (!Short(error)) return false;
+      return true;
+    }
+    bool Row(const std::vector<std::optional<std::string_view>>& values,
+             std::string& error) override {
+      for (const auto& v : values)
+        while (!result.Add(v))
+          if (!Short(error)) return false;
+      result.EndRow();
+      return true;
+    }
+  } sink(*result, c, options_.limits.max_bytes);
+  std::string error;
+  bool ran = false;
+  {
+    RunTurn turn(c.address->lock, c.address->turn, c.address->running,
+                 [&] { return c.closing || stopping_; });
+    if (!turn) return false;
+    ran = c.reader->Run(statement, sink, error);
+  }
+  if (!ran) {
+    log_.Write(c.peer, provider->name, statement, "error: " + error);
+    return reply(Reply(text::Utf8ToGbk(error)));
+  }
+  log_.Write(c.peer, provider->name, statement, "rows " + std::to_string(result->rows()));
+  if (whole) {
+    auto answer = std::make_shared<CachedAnswer>();
+    answer->rows = result->rows();
+    answer->frame = result->TakeFrame();
+    if (!reply(answer->frame)) return false;
+    cache_.Put(open->command, stamp, std::move(answer));
+    return true;
+  }
+  std::uint32_t id = 0;
+  if (result->rows() > static_cast<std::size_t>(open->packet_records)) {
+    if (c.cursors.size() >= kMaxCursors) c.cursors.erase(c.cursors.begin());
+    id = c.next_cursor++;
+  }
+  if (!result->SendNext(channel, open->packet_records, id, kSendMs)) return false;
+  if (!result->Finished()) c.cursors[id] = std::move(result);
+  return true;
+}
+
+bool Server::Apply(Connection& c, wire::Channel& channel, const std::string& payload) {
+  auto apply = wire::DecodeApply(payload);
+  if (!apply) return false;
+  const ProviderInfo* provider = FindProvider(apply->provider);
+  const std::size_t taken = std::min(apply->records.size(), kMaxApplyRecords);
+  std::vector<ServiceRecord> records;
+  std::vector<std::string> whats, errors(taken);
+  std::vector<std::size_t> sent;  // which of the records go to the writer
+  for (std::size_t i = 0; i < taken; ++i) {
+    ServiceRecord fields;
+    std::string what = "insert";
+    for (const auto& [name, value] : apply->records[i].fields) {
+      if (value && value->size() > kMaxRoomNameBytes)
+        errors[i] = "a value of " + std::to_string(value->size()) + " bytes (at most " +
+                    std::to_string(kMaxRoomNameBytes) + ")";
+      fields.emplace_back(text::GbkToUtf8(name),
+                          value ? std::optional(text::GbkToUtf8(*value)) : std::nullopt);
+      what += " " + fields.back().first + "=" + fields.back().second.value_or("NULL");
+    }
+    whats.push_back(std::move(what));
+    if (!provider || !provider->takes_updates)
+      errors[i] = "the provider " + text::GbkToUtf8(apply->provider) + " takes no updates";
+    if (errors[i].empty()) {
+      records.push_back(std::move(fields));
+      sent.push_back(i);
+    }
+  }
+  const std::vector<std::string> written = writer_->InsertAll(records);
+  for (std::size_t k = 0; k < sent.size(); ++k) errors[sent[k]] = written[k];
+
+  wire::Applied applied;
+  for (std::size_t i = 0; i < taken; ++i) {
+    log_.Write(c.peer, apply->provider, whats[i], errors[i].empty() ? "applied" : "error: " + errors[i]);
+    if (errors[i].empty()) continue;
+    ++applied.refused;
+    applied.messages.push_back(text::Utf8ToGbk(errors[i]));
+  }
+  if (apply->records.size() > taken) {
+    const std::string error = "more than " + std::to_string(kMaxApplyRecords) +
+                              " records in one apply; " +
+                              std::to_string(apply->records.size() - taken) + " refused";
+    log_.Write(c.peer, apply->provider, "insert", "error: " + error);
+    applied.refused += static_cast<std::uint32_t>(apply->records.size() - taken);
+    applied.messages.push_back(text::Utf8ToGbk(error));
+  }
+  return channel.Send(wire::EncodeApplied(applied), kSendMs) == wire::Channel::Status::Ok;
 }
 
 }  // namespace tunehub
