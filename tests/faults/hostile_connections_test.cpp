@@ -153,9 +153,18 @@ void FloodServiceCalls(const std::string& server, Attack& attack) {
   while (attack.progress < 4) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
+// The address space the server may take while it holds results: far more
+// than it needs, and far less than an unbounded server would use. The
+// sanitizers reserve address space of their own, so they run without it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned long kAddressSpace = 0;
+#else
+constexpr unsigned long kAddressSpace = 4ul << 30;
+#endif
+
 TEST(HostileAddress, each_attack_leaves_the_other_rooms_served) {
   const Case cases[] = {
-      {"results held for packet fetches", {}, {0, 4ul << 30}, HoldNullResults},
+      {"results held for packet fetches", {}, {0, kAddressSpace}, HoldNullResults},
       {"idle connections in every place", {}, {}, FillPlaces},
       {"connections made again before their hello", {}, {}, ReconnectBeforeHello},
       {"more rooms than the open-file limit allows", {}, {256, 0}, BeyondTheDescriptors},
