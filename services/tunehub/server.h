@@ -65,6 +65,7 @@ class Server {
   struct Address;
   explicit Server(const ServerOptions& options);
   void AcceptLoop();
+  void AcceptOne();
   void Accept(int fd, const std::string& ip, const std::string& peer);
   void Refuse(int fd, const std::string& peer);
   void Serve(Connection& c);
