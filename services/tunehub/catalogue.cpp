@@ -154,6 +154,14 @@ bool CatalogueReader::Run(const std::string& sql, RowSink& sink, std::string& er
   }
   auto translated = TranslateDialect(sql, error);
   if (!translated) return false;
+  // The rooms send one select of one table. Subqueries and common table
+  // expressions are refused: the engine copies a subquery's expressions
+  // into every place that uses it, so a short statement of nested ones
+  // costs the preparation time and memory without bound.
+  if (CountKeyword(*translated, "select") > 1 || CountKeyword(*translated, "with") > 0) {
+    error = "statement not allowed: one select, without subqueries";
+    return false;
+  }
   deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.run_ms);
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;

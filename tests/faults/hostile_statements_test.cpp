@@ -38,32 +38,45 @@ struct Statement {
 };
 
 std::vector<Statement> Statements() {
+  // Long texts within one statement: a literal, and the columns of a join.
+  const std::string long_b = "a.PATH1||'" + std::string(1000, 'b') + "'";
+  const std::string key_a = "'" + std::string(1000, 'a') + "b'";
+  const std::string join = " from vodinfo a, vodinfo b, vodinfo c";
   const std::string big_b = "(select substr(v,1,1000000) as x from (" + Grown(7, 'b') + "))";
-  const std::string key_a = "(select substr(v,1,65535)||'b' as y from (" + Grown(5, 'a') + "))";
+  const std::string big_key = "(select substr(v,1,65535)||'b' as y from (" + Grown(5, 'a') + "))";
   return {
-      {"two-argument trim of a megabyte by 64 KiB", "select length(trim(x, y)) from " + big_b + ", " + key_a},
-      {"two-argument trim of 64 KiB by 64 KiB",
-       "select length(trim(x, y)) from (select substr(v,1,65536) as x from (" + Grown(5, 'b') + ")), " + key_a},
+      {"two-argument trim of a megabyte by 64 KiB", "select length(trim(x, y)) from " + big_b + ", " + big_key},
+      {"two-argument trim of long texts", "select length(trim(" + long_b + ", " + key_a + "))" + join},
+      {"replace over long texts", "select length(replace(" + long_b + ", " + key_a + ", " + long_b + "))" + join},
+      {"instr over long texts", "select instr(" + long_b + ", " + key_a + ")" + join},
       {"a text built past what a catalogue needs", "select length(v) from (" + Grown(8, 'a') + ")"},
-      {"replace over long texts", "select length(replace(v, v, v)) from (" + Grown(5, 'a') + ")"},
-      {"instr over long texts", "select instr(v||'b', v||'b') from (" + Grown(5, 'a') + ")"},
       {"a padded printf", "select length(printf('%.*c', 100000000, 'x'))"},
       {"zeroblob", "select length(zeroblob(100000000))"},
       {"group_concat of a join", "select length(group_concat(a.PATH1)) from vodinfo a, vodinfo b, vodinfo c"},
       {"like with many wildcards over long texts",
-       "select count(*) from vodinfo a, vodinfo b, (select substr(v,1,16000) as v from (" + Grown(3, 'a') +
-           ")) where a.SINGNAME||v like '%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%b'"},
+       "select count(*) from vodinfo a, vodinfo b, vodinfo c where a.SINGNAME||'" + std::string(3000, 'a') +
+           "' like '%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%b'"},
       {"a long pattern", "select count(*) from vodinfo where SINGNAME like '" + std::string(3000, '%') + "'"},
       {"a join that runs long",
        "select count(*) from vodinfo a, vodinfo b, vodinfo c, vodinfo d, vodinfo e, vodinfo f"},
       {"a sort of long rows of a join",
-       "select a.SINGNAME||b.SINGNAME||c.SINGNAME||v from vodinfo a, vodinfo b, vodinfo c, (" + Grown(2, 'a') +
-           ") order by 1"},
+       "select a.SINGNAME||b.SINGNAME||c.SINGNAME||'" + std::string(3000, 'a') +
+           "' from vodinfo a, vodinfo b, vodinfo c order by 1"},
       {"distinct long texts of a join",
-       "select count(distinct a.PATH1||b.PATH1||c.PATH1||d.PATH1||v) from vodinfo a, vodinfo b, vodinfo c, "
-       "vodinfo d, (" + Grown(2, 'a') + ")"},
+       "select count(distinct a.PATH1||b.PATH1||c.PATH1||d.PATH1||'" + std::string(3000, 'a') +
+           "') from vodinfo a, vodinfo b, vodinfo c, vodinfo d"},
       {"case changes of long texts of a join",
-       "select count(length(upper(v)||lower(v))) from vodinfo a, vodinfo b, vodinfo c, (" + Grown(3, 'a') + ")"},
+       "select count(length(upper(a.PATH1||'" + std::string(3000, 'a') + "')||lower(b.PATH1))) from vodinfo a, "
+       "vodinfo b, vodinfo c, vodinfo d"},
+      {"long texts of many columns of a join",
+       "select a.PATH1||a.PATH1||a.PATH1||a.PATH1||a.PATH1||a.PATH1||a.PATH1||a.PATH1||'" + std::string(3000, 'a') +
+           "', * from vodinfo a, vodinfo b, vodinfo c"},
+      {"subqueries whose copies multiply", "select length(v) from (" + Grown(14, 'a') + ")"},
+      {"common table expressions whose copies multiply",
+       "with a as (select 'x' as v), b as (select a1.v||a2.v||a3.v as v from a a1, a a2, a a3), "
+       "c as (select b1.v||b2.v||b3.v as v from b b1, b b2, b b3), d as (select c1.v||c2.v||c3.v as v from c c1, c c2, "
+       "c c3), e as (select d1.v||d2.v||d3.v as v from d d1, d d2, d d3), f as (select e1.v||e2.v||e3.v as v from e "
+       "e1, e e2, e e3), g as (select f1.v||f2.v||f3.v as v from f f1, f f2, f f3) select length(v) from g"},
   };
 }
 
