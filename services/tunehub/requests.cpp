@@ -109,17 +109,6 @@ void Server::Serve(Connection& c) {
       reply(Reply("no remote data module with class id " + who));
       return;
     }
-    std::string error;
-    auto reader = CatalogueReader::Open(options_.database, options_.limits, error);
-    if (!reader) {
-      reply(Reply(text::Utf8ToGbk(error)));
-      return;
-    }
-    {
-      std::lock_guard guard(c.reader_lock);
-      c.reader = std::move(reader);
-      if (c.closing) c.reader->Interrupt();
-    }
     if (!reply(wire::EncodeHelloOk(kModuleName))) return;
     c.Enter(PlaceState::Idle);
     Requests(c, channel);
@@ -246,6 +235,18 @@ bool Server::Open(Connection& c, wire::Channel& channel, const std::string& payl
     }
   } sink(*result, c, options_.limits.max_bytes);
   std::string error;
+  // The catalogue is opened for a connection at its first statement: rooms
+  // that only wait cost no database handle.
+  if (!c.reader) {
+    auto reader = CatalogueReader::Open(options_.database, options_.limits, error);
+    if (!reader) {
+      log_.Write(c.peer, provider->name, statement, "error: " + error);
+      return reply(Reply(text::Utf8ToGbk(error)));
+    }
+    std::lock_guard guard(c.reader_lock);
+    c.reader = std::move(reader);
+    if (c.closing) c.reader->Interrupt();
+  }
   bool ran = false;
   {
     RunTurn turn(c.address->lock, c.address->turn, c.address->running,
