@@ -200,6 +200,13 @@ TEST(HostileAddress, each_attack_leaves_the_other_rooms_served) {
         EXPECT_TRUE(applied && applied->type == wire::Type::Applied &&
                     wire::DecodeApplied(applied->payload)->refused == 0);
       }
+      // More rooms of other addresses get in too, each keeping its place.
+      std::vector<std::unique_ptr<wire::Channel>> more;
+      for (int k = 0; k < 4; ++k) {
+        more.push_back(hostile::RoomFrom("127.0.0." + std::to_string(196 + k), server, &refusal));
+        EXPECT_TRUE(more.back() && hostile::RoundTrip(*more.back()) > 0) << refusal;
+      }
+      for (auto& room : more) EXPECT_TRUE(room && hostile::RoundTrip(*room) > 0);
       bystander.WaitForMore(5);
       cpu_ms = hostile::CpuMs(hub.pid()) - cpu_start;
       wall_ms = MsSince(wall_start);
