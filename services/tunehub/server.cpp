@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <strings.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,13 +15,9 @@
 #include <vector>
 
 #include "connection.h"
-#include "dataset/wire.h"
 #include "places.h"
-#include "text/gbk.h"
 
 namespace tunehub {
-
-namespace wire = dataset::wire;
 
 namespace {
 
