@@ -49,6 +49,9 @@ struct Case {
   fixture::ProcessLimits limits;
   // Starts the attack on `server` and returns once it is in full swing.
   std::function<void(const std::string& server, Attack& attack)> start;
+  // The server is given too little memory: requests may be answered with
+  // errors, but it must go on answering and never end.
+  bool memory_runs_out = false;
 };
 
 std::string ServiceCall(const std::vector<wire::Record>& records) {
@@ -158,13 +161,16 @@ void FloodServiceCalls(const std::string& server, Attack& attack) {
 // sanitizers reserve address space of their own, so they run without it.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr unsigned long kAddressSpace = 0;
+constexpr unsigned long kTightAddressSpace = 0;
 #else
 constexpr unsigned long kAddressSpace = 4ul << 30;
+constexpr unsigned long kTightAddressSpace = 320ul << 20;
 #endif
 
 TEST(HostileAddress, each_attack_leaves_the_other_rooms_served) {
   const Case cases[] = {
       {"results held for packet fetches", {}, {0, kAddressSpace}, HoldNullResults},
+      {"results held with memory running out", {}, {0, kTightAddressSpace}, HoldNullResults, true},
       {"idle connections in every place", {}, {}, FillPlaces},
       {"connections made again before their hello", {}, {}, ReconnectBeforeHello},
       {"more rooms than the open-file limit allows", {}, {256, 0}, BeyondTheDescriptors},
@@ -192,21 +198,27 @@ TEST(HostileAddress, each_attack_leaves_the_other_rooms_served) {
       std::string refusal;
       auto newcomer = hostile::RoomFrom(kNewcomer, server, &refusal);
       newcomer_in = newcomer && hostile::RoundTrip(*newcomer) > 0;
-      EXPECT_TRUE(newcomer_in) << refusal;
+      int calls = 0;
       for (int i = 0; newcomer && i < 5; ++i) {
         const auto start = Clock::now();
         auto applied = hostile::Ask(*newcomer, ServiceCall({Call("Room 195")}), 10000);
         call_worst = std::max(call_worst, MsSince(start));
-        EXPECT_TRUE(applied && applied->type == wire::Type::Applied &&
-                    wire::DecodeApplied(applied->payload)->refused == 0);
+        calls += applied && applied->type == wire::Type::Applied &&
+                 wire::DecodeApplied(applied->payload)->refused == 0;
       }
       // More rooms of other addresses get in too, each keeping its place.
       std::vector<std::unique_ptr<wire::Channel>> more;
+      int more_in = 0;
       for (int k = 0; k < 4; ++k) {
         more.push_back(hostile::RoomFrom("127.0.0." + std::to_string(196 + k), server, &refusal));
-        EXPECT_TRUE(more.back() && hostile::RoundTrip(*more.back()) > 0) << refusal;
+        more_in += more.back() && hostile::RoundTrip(*more.back()) > 0;
       }
-      for (auto& room : more) EXPECT_TRUE(room && hostile::RoundTrip(*room) > 0);
+      for (auto& room : more) more_in += room && hostile::RoundTrip(*room) > 0;
+      if (!c.memory_runs_out) {
+        EXPECT_TRUE(newcomer_in) << refusal;
+        EXPECT_EQ(calls, 5);
+        EXPECT_EQ(more_in, 8) << refusal;
+      }
       bystander.WaitForMore(5);
       cpu_ms = hostile::CpuMs(hub.pid()) - cpu_start;
       wall_ms = MsSince(wall_start);
@@ -218,9 +230,12 @@ TEST(HostileAddress, each_attack_leaves_the_other_rooms_served) {
                 c.what, bystander.worst_ms(), bystander.answered(), bystander.failed(),
                 newcomer_in ? "in" : "locked out", call_worst, cpu_ms, wall_ms, rss,
                 notes.empty() ? "" : "; ", notes.c_str());
-    EXPECT_EQ(bystander.failed(), 0);
-    EXPECT_LT(bystander.worst_ms(), 1000.0);
-    EXPECT_LT(call_worst, 1000.0);
+    EXPECT_GT(bystander.answered(), 0);
+    if (!c.memory_runs_out) {
+      EXPECT_EQ(bystander.failed(), 0);
+      EXPECT_LT(bystander.worst_ms(), 1000.0);
+      EXPECT_LT(call_worst, 1000.0);
+    }
     EXPECT_LT(rss, 512.0);
     // Turning rooms away costs little: the server never spins.
     if (c.limits.open_files) EXPECT_LT(cpu_ms, wall_ms / 2);
@@ -229,7 +244,8 @@ TEST(HostileAddress, each_attack_leaves_the_other_rooms_served) {
       EXPECT_NE(hub.Output().find("open-file limit"), std::string::npos) << hub.Output();
     hub.Kill(SIGTERM);
     EXPECT_EQ(hostile::CatalogueRows(database), before);
-    EXPECT_EQ(fixture::ServiceCallNames(database), std::vector<std::string>(5, "Room 195"));
+    if (!c.memory_runs_out)
+      EXPECT_EQ(fixture::ServiceCallNames(database), std::vector<std::string>(5, "Room 195"));
   }
 }
 
