@@ -453,25 +453,32 @@ Channel::Status Channel::Receive(Frame& out, int timeout_ms) {
   const bool unlimited = timeout_ms < 0;
   const auto deadline = Clock::now() + std::chrono::milliseconds(unlimited ? 0 : timeout_ms);
   char chunk[65536];
+  bool wait_before_read = false;
   for (;;) {
     switch (reader_.Pop(out)) {
       case FrameReader::Status::Frame: return Status::Ok;
       case FrameReader::Status::Malformed: return Status::Malformed;
       case FrameReader::Status::Need: break;
     }
-    pollfd pfd{fd_, POLLIN, 0};
-    const int rc = ::poll(&pfd, 1, RemainingMs(deadline, unlimited));
-    if (rc == 0) return Status::Timeout;
-    if (rc < 0) {
-      if (errno == EINTR) continue;
-      return Status::IoError;
+    // A wait without limit goes straight to the read (a blocking socket
+    // waits there); a bounded one, or a socket that would block, polls.
+    if (!unlimited || wait_before_read) {
+      pollfd pfd{fd_, POLLIN, 0};
+      const int rc = ::poll(&pfd, 1, RemainingMs(deadline, unlimited));
+      if (rc == 0) return Status::Timeout;
+      if (rc < 0) {
+        if (errno == EINTR) continue;
+        return Status::IoError;
+      }
     }
     const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
     if (n == 0) return Status::Closed;
     if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      wait_before_read = errno == EAGAIN || errno == EWOULDBLOCK;
+      if (errno == EINTR || wait_before_read) continue;
       return errno == ECONNRESET ? Status::Closed : Status::IoError;
     }
+    wait_before_read = false;
     reader_.Push(chunk, static_cast<std::size_t>(n));
   }
 }

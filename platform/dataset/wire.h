@@ -41,9 +41,10 @@ namespace dataset::wire {
 
 constexpr std::uint8_t kVersion = 1;
 constexpr std::uint32_t kMaxFrame = 16u << 20;
-// What a server accepts from a client: requests are small, and a room's
-// connection must not make the server hold much memory.
-constexpr std::uint32_t kMaxRequestFrame = 1u << 20;
+// What a server accepts from a client: requests are small (a statement of a
+// few kilobytes, a few service calls), and a room's connection must not make
+// the server hold much memory.
+constexpr std::uint32_t kMaxRequestFrame = 256u << 10;
 constexpr std::size_t kHeaderSize = 6;
 constexpr std::size_t kMaxColumns = 1024;
 

@@ -267,25 +267,67 @@ bool EnsureFolder(const std::string& folder) {
   return mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
+// The lock file's rights: read and write for exactly the classes of users
+// that may write the registry folder, so no one else can even open it.
+mode_t LockMode(const struct stat& folder) {
+  mode_t mode = 0;
+  if (folder.st_mode & S_IWUSR) mode |= 0600;
+  if (folder.st_mode & S_IWGRP) mode |= 0060;
+  if (folder.st_mode & S_IWOTH) mode |= 0006;
+  return mode;
+}
+
+// A lock file this user may not open (made when the folder had other
+// rights, or not a plain file) is made again; anyone who may write the
+// folder may replace the files in it anyway.
+int RemakeLockFile(const std::string& path, mode_t mode) {
+  const std::string temp = path + ".tmp" + std::to_string(getpid());
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  if (fchmod(fd, mode) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
+    close(fd);
+    unlink(temp.c_str());
+    return -1;
+  }
+  return fd;
+}
+
 // Serialises writers of one registry folder, so that two programs changing
-// values at once do not lose each other's change. The lock file is opened
-// for reading only: a user whose root is writable can then take the lock
-// also when someone else created the file.
+// values at once do not lose each other's change. The lock is taken through
+// an open for writing of a lock file that only the users who may write the
+// folder (and so its files) can open: no one else can hold it and hold up
+// the writers.
 class FolderLock {
  public:
-  explicit FolderLock(const std::string& folder)
-      : fd_(open((folder + "/.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644)) {
+  explicit FolderLock(const std::string& folder) {
+    struct stat dir{};
+    if (stat(folder.c_str(), &dir) != 0) return;
+    const mode_t mode = LockMode(dir);
+    const std::string path = folder + "/.lock";
     // A writer that holds the lock for longer than a few seconds is stuck:
     // the write then fails instead of freezing the program that asked.
-    bool held = false;
-    for (int i = 0; fd_ >= 0 && i < 500 && !held; ++i) {
-      held = flock(fd_, LOCK_EX | LOCK_NB) == 0;
-      if (!held) usleep(10000);
+    for (int i = 0; i < 500; ++i) {
+      if (fd_ < 0) {
+        fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd_ < 0 && (errno == EACCES || errno == ELOOP)) fd_ = RemakeLockFile(path, mode);
+        if (fd_ < 0) return;
+        Tighten(dir, mode);
+      }
+      if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        // The file locked must still be the lock file: someone may have
+        // made it again meanwhile.
+        struct stat held{}, now{};
+        if (fstat(fd_, &held) == 0 && lstat(path.c_str(), &now) == 0 &&
+            held.st_dev == now.st_dev && held.st_ino == now.st_ino)
+          return;
+        close(fd_);
+        fd_ = -1;
+        continue;
+      }
+      usleep(10000);
     }
-    if (fd_ >= 0 && !held) {
-      close(fd_);
-      fd_ = -1;
-    }
+    close(fd_);
+    fd_ = -1;
   }
   ~FolderLock() {
     if (fd_ >= 0) close(fd_);
@@ -295,7 +337,17 @@ class FolderLock {
   bool held() const { return fd_ >= 0; }
 
  private:
-  int fd_;
+  // A lock file left with wider rights (by an older version, or before the
+  // folder's rights changed) gets the folder's, when this user may set them.
+  void Tighten(const struct stat& dir, mode_t mode) {
+    struct stat st{};
+    if (fstat(fd_, &st) != 0) return;
+    const bool root = geteuid() == 0;
+    if (root && (st.st_uid != dir.st_uid || st.st_gid != dir.st_gid))
+      [[maybe_unused]] const int owned = fchown(fd_, dir.st_uid, dir.st_gid);
+    if ((st.st_mode & 07777) != mode && (root || st.st_uid == geteuid())) fchmod(fd_, mode);
+  }
+  int fd_ = -1;
 };
 
 // Loads the root, lets `change` edit it and writes it back. `change` returns

@@ -44,8 +44,12 @@ bool IsCatalogueTable(const char* name) {
   return name && (strcasecmp(name, "vodinfo") == 0 || strcasecmp(name, "singer") == 0);
 }
 
+// Each of these costs at most a pass over its arguments, so no call can run
+// long over texts of the bounded length. Functions whose cost grows with the
+// product of their inputs' sizes (two-argument trim, replace, instr,
+// printf...) are not among them; LIKE is, with its pattern kept short.
 bool IsAllowedFunction(const char* name) {
-  static const char* const kAllowed[] = {"like", "lower", "upper", "length", "substr", "trim",
+  static const char* const kAllowed[] = {"like", "lower", "upper", "length", "substr",
                                          "count", "min", "max", "coalesce", "ifnull", "abs"};
   if (!name) return false;
   for (const char* f : kAllowed)
@@ -100,6 +104,8 @@ std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
   Database db = OpenDb(path, SQLITE_OPEN_READONLY, error);
   if (!db) return nullptr;
   Harden(db.get());
+  // A text or row longer than this is refused, read or built.
+  sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, limits.value_bytes);
   // Checked before the authorizer is set, which would refuse our own probe.
   for (const char* probe : {"select SINGID,SINGNAME,SINGER,TYPE,SONGLANGUAGE,FIRSTWORD,PATH1 "
                             "from vodinfo limit 0",
@@ -114,22 +120,31 @@ std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
   // Reading the file through memory saves a system call a page; a search in
   // a big catalogue touches pages all over it.
   sqlite3_exec(db.get(), "pragma mmap_size=268435456", nullptr, nullptr, nullptr);
+  // Sorts and temporary tables spill to files beyond this much memory.
+  sqlite3_exec(db.get(), "pragma cache_size=-1024; pragma temp.cache_size=-1024", nullptr,
+               nullptr, nullptr);
   sqlite3_limit(db.get(), SQLITE_LIMIT_SQL_LENGTH, limits.statement_bytes);
   sqlite3_limit(db.get(), SQLITE_LIMIT_EXPR_DEPTH, limits.expression_depth);
   sqlite3_limit(db.get(), SQLITE_LIMIT_COMPOUND_SELECT, 4);
   sqlite3_limit(db.get(), SQLITE_LIMIT_ATTACHED, 0);
-  sqlite3_limit(db.get(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 200);
+  sqlite3_limit(db.get(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, limits.like_pattern_bytes);
   sqlite3_limit(db.get(), SQLITE_LIMIT_FUNCTION_ARG, 8);
-  sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, 1 << 20);
   sqlite3_set_authorizer(db.get(), Authorize, nullptr);
   auto reader = std::unique_ptr<CatalogueReader>(new CatalogueReader(std::move(db), limits));
-  sqlite3_progress_handler(reader->db_.get(), 1000, Progress, reader.get());
+  // The run limit is checked between the engine's steps; each step is cheap
+  // over texts of the bounded length, so checking often keeps it exact.
+  sqlite3_progress_handler(reader->db_.get(), 64, Progress, reader.get());
   return reader;
 }
 
 int CatalogueReader::Progress(void* self) {
   auto* r = static_cast<CatalogueReader*>(self);
-  return std::chrono::steady_clock::now() > r->deadline_ ? 1 : 0;
+  return r->interrupted_ || std::chrono::steady_clock::now() > r->deadline_ ? 1 : 0;
+}
+
+void CatalogueReader::Interrupt() {
+  interrupted_ = true;
+  sqlite3_interrupt(db_.get());
 }
 
 bool CatalogueReader::Run(const std::string& sql, RowSink& sink, std::string& error) {
@@ -139,6 +154,14 @@ bool CatalogueReader::Run(const std::string& sql, RowSink& sink, std::string& er
   }
   auto translated = TranslateDialect(sql, error);
   if (!translated) return false;
+  // The rooms send one select of one table. Subqueries and common table
+  // expressions are refused: the engine copies a subquery's expressions
+  // into every place that uses it, so a short statement of nested ones
+  // costs the preparation time and memory without bound.
+  if (CountKeyword(*translated, "select") > 1 || CountKeyword(*translated, "with") > 0) {
+    error = "statement not allowed: one select, without subqueries";
+    return false;
+  }
   deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.run_ms);
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
@@ -166,16 +189,19 @@ bool CatalogueReader::Run(const std::string& sql, RowSink& sink, std::string& er
   const int ncols = sqlite3_column_count(stmt.get());
   std::vector<std::string> names;
   for (int i = 0; i < ncols; ++i) names.emplace_back(sqlite3_column_name(stmt.get(), i));
-  sink.Columns(names);
+  if (!sink.Columns(names, error)) return false;
   std::vector<std::optional<std::string_view>> row(static_cast<std::size_t>(ncols));
   std::size_t rows = 0, bytes = 0;
   for (;;) {
     const int step = sqlite3_step(stmt.get());
     if (step == SQLITE_DONE) break;
     if (step != SQLITE_ROW) {
-      error = step == SQLITE_INTERRUPT ? "query stopped: it ran longer than " +
-                                             std::to_string(limits_.run_ms) + " ms"
-                                       : std::string(sqlite3_errmsg(db_.get()));
+      if (step == SQLITE_INTERRUPT && interrupted_)
+        error = "query stopped: the server is stopping";
+      else if (step == SQLITE_INTERRUPT)
+        error = "query stopped: it ran longer than " + std::to_string(limits_.run_ms) + " ms";
+      else
+        error = sqlite3_errmsg(db_.get());
       return false;
     }
     if (++rows > limits_.max_rows) {
@@ -197,7 +223,7 @@ bool CatalogueReader::Run(const std::string& sql, RowSink& sink, std::string& er
       error = "result too large (more than " + std::to_string(limits_.max_bytes) + " bytes)";
       return false;
     }
-    sink.Row(row);
+    if (!sink.Row(row, error)) return false;
   }
   return true;
 }
@@ -205,10 +231,14 @@ bool CatalogueReader::Run(const std::string& sql, RowSink& sink, std::string& er
 std::optional<Result> CatalogueReader::Run(const std::string& sql, std::string& error) {
   struct Collect : RowSink {
     Result result;
-    void Columns(const std::vector<std::string>& names) override { result.columns = names; }
-    void Row(const std::vector<std::optional<std::string_view>>& values) override {
+    bool Columns(const std::vector<std::string>& names, std::string&) override {
+      result.columns = names;
+      return true;
+    }
+    bool Row(const std::vector<std::optional<std::string_view>>& values, std::string&) override {
       auto& row = result.rows.emplace_back();
       for (const auto& v : values) row.push_back(v ? std::optional(std::string(*v)) : std::nullopt);
+      return true;
     }
   } collect;
   if (!Run(sql, collect, error)) return std::nullopt;
@@ -233,38 +263,80 @@ std::unique_ptr<ServiceCallWriter> ServiceCallWriter::Open(const std::string& pa
   return std::unique_ptr<ServiceCallWriter>(new ServiceCallWriter(std::move(db)));
 }
 
-bool ServiceCallWriter::Insert(
-    const std::vector<std::pair<std::string, std::optional<std::string>>>& fields,
-    std::string& error) {
-  std::optional<std::string> client;
+void FairLock::lock() {
+  std::unique_lock guard(lock_);
+  const std::uint64_t ticket = next_++;
+  turn_.wait(guard, [&] { return serving_ == ticket; });
+}
+
+void FairLock::unlock() {
+  {
+    std::lock_guard guard(lock_);
+    ++serving_;
+  }
+  turn_.notify_all();
+}
+
+namespace {
+
+// The room name of a record, or nothing and a message when the record is not
+// one service call.
+std::optional<std::optional<std::string>> RoomOf(const ServiceRecord& fields, std::string& error) {
+  std::optional<std::optional<std::string>> client;
   for (const auto& [name, value] : fields) {
     if (strcasecmp(name.c_str(), "ClientName") != 0) {
       error = "unknown field " + name;
-      return false;
+      return std::nullopt;
     }
     client = value;
   }
+  if (!client) error = "a service call needs ClientName";
+  return client;
+}
+
+}  // namespace
+
+bool ServiceCallWriter::Insert(const ServiceRecord& fields, std::string& error) {
+  error = InsertAll({fields}).front();
+  return error.empty();
+}
+
+std::vector<std::string> ServiceCallWriter::InsertAll(const std::vector<ServiceRecord>& records) {
+  std::vector<std::string> errors(records.size());
+  std::vector<std::pair<std::size_t, std::optional<std::string>>> rooms;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (auto room = RoomOf(records[i], errors[i])) rooms.emplace_back(i, std::move(*room));
+  if (rooms.empty()) return errors;
+
   std::lock_guard guard(lock_);
+  sqlite3* db = db_.get();
+  auto fail_all = [&](const std::string& message) {
+    for (const auto& [i, room] : rooms) errors[i] = message;
+    sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+    return errors;
+  };
+  if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return fail_all(sqlite3_errmsg(db));
   sqlite3_stmt* raw = nullptr;
-  sqlite3_prepare_v2(db_.get(),
+  sqlite3_prepare_v2(db,
                      "insert into servicecall(ClientName, CallTime) "
                      "values(?1, strftime('%Y-%m-%d %H:%M:%f', 'now'))",
                      -1, &raw, nullptr);
   Statement stmt(raw);
-  if (!stmt) {
-    error = sqlite3_errmsg(db_.get());
-    return false;
+  if (!stmt) return fail_all(sqlite3_errmsg(db));
+  for (const auto& [i, room] : rooms) {
+    sqlite3_reset(stmt.get());
+    if (room)
+      sqlite3_bind_text(stmt.get(), 1, room->data(), static_cast<int>(room->size()),
+                        SQLITE_TRANSIENT);
+    else
+      sqlite3_bind_null(stmt.get(), 1);
+    if (sqlite3_step(stmt.get()) != SQLITE_DONE) return fail_all(sqlite3_errmsg(db));
   }
-  if (client)
-    sqlite3_bind_text(stmt.get(), 1, client->data(), static_cast<int>(client->size()),
-                      SQLITE_TRANSIENT);
-  else
-    sqlite3_bind_null(stmt.get(), 1);
-  if (sqlite3_step(stmt.get()) != SQLITE_DONE) {
-    error = sqlite3_errmsg(db_.get());
-    return false;
-  }
-  return true;
+  stmt.reset();
+  if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return fail_all(sqlite3_errmsg(db));
+  return errors;
 }
 
 bool CreateCatalogue(sqlite3* db, std::string& error) {

@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +33,12 @@ struct Limits {
   int run_ms = 2000;
   std::size_t max_rows = 200000;
   std::size_t max_bytes = 12u << 20;
+  // The longest text a statement may read or build: far more than any
+  // title, name or path of a catalogue row, and small enough that no single
+  // step of the engine over such texts takes long.
+  int value_bytes = 16 << 10;
+  // A prefix of the pinyin pad's eight letters and its "%", with room.
+  int like_pattern_bytes = 64;
 };
 
 struct Result {
@@ -39,12 +47,14 @@ struct Result {
 };
 
 // Receives a result as it is read: the column names, then each row's values
-// (nullopt for NULL), valid only during the call.
+// (nullopt for NULL), valid only during the call. A sink that cannot take
+// more answers false with a message, and the statement stops there.
 class RowSink {
  public:
   virtual ~RowSink() = default;
-  virtual void Columns(const std::vector<std::string>& names) = 0;
-  virtual void Row(const std::vector<std::optional<std::string_view>>& values) = 0;
+  virtual bool Columns(const std::vector<std::string>& names, std::string& error) = 0;
+  virtual bool Row(const std::vector<std::optional<std::string_view>>& values,
+                   std::string& error) = 0;
 };
 
 struct SqliteCloser {
@@ -63,6 +73,9 @@ class CatalogueReader {
   // when it is refused or fails; the sink may have seen rows by then.
   bool Run(const std::string& sql, RowSink& sink, std::string& error);
   std::optional<Result> Run(const std::string& sql, std::string& error);
+  // From any thread: the statement running now, and every later one, stop
+  // with an error at the engine's next step.
+  void Interrupt();
 
  private:
   CatalogueReader(Database db, const Limits& limits) : db_(std::move(db)), limits_(limits) {}
@@ -70,7 +83,24 @@ class CatalogueReader {
   Database db_;
   Limits limits_;
   std::chrono::steady_clock::time_point deadline_;
+  std::atomic<bool> interrupted_{false};
 };
+
+// Takes turns in the order of arrival, so one room that applies record
+// after record cannot keep the others' calls waiting.
+class FairLock {
+ public:
+  void lock();
+  void unlock();
+
+ private:
+  std::mutex lock_;
+  std::condition_variable turn_;
+  std::uint64_t next_ = 0;
+  std::uint64_t serving_ = 0;
+};
+
+using ServiceRecord = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 // Service calls, inserted with bound parameters only and committed durably
 // before they are acknowledged. Shared by every connection.
@@ -78,13 +108,16 @@ class ServiceCallWriter {
  public:
   static std::unique_ptr<ServiceCallWriter> Open(const std::string& path, std::string& error);
   // One record: field names and values (UTF-8); false and a message when the
-  // record names a field other than ClientName or the insert fails.
-  bool Insert(const std::vector<std::pair<std::string, std::optional<std::string>>>& fields,
-              std::string& error);
+  // record lacks ClientName, names another field or the insert fails.
+  bool Insert(const ServiceRecord& fields, std::string& error);
+  // Several records in one transaction, so that one durable commit covers
+  // them all: an error message for each record, empty for those inserted.
+  // When the commit fails, every record has its message.
+  std::vector<std::string> InsertAll(const std::vector<ServiceRecord>& records);
 
  private:
   explicit ServiceCallWriter(Database db) : db_(std::move(db)) {}
-  std::mutex lock_;
+  FairLock lock_;
   Database db_;
 };
 

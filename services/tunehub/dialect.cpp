@@ -29,6 +29,10 @@ std::size_t SkipComment(std::string_view s, std::size_t i) {
   return i;
 }
 
+bool WordByte(unsigned char c) {
+  return c == '_' || c == '$' || c >= 0x80 || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
+
 }  // namespace
 
 std::optional<std::string> TranslateDialect(std::string_view s, std::string& error) {
@@ -95,6 +99,37 @@ bool OnlyBlanksAndComments(std::string_view s) {
     i = end;
   }
   return true;
+}
+
+std::size_t CountKeyword(std::string_view s, std::string_view keyword) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    std::size_t end = SkipComment(s, i);
+    if (end == i && (c == '\'' || c == '"' || c == '`' || c == '['))
+      end = SkipQuoted(s, i, c == '[' ? ']' : c, c != '[');
+    if (end == std::string_view::npos) break;
+    if (end != i) {
+      i = end;
+      continue;
+    }
+    if (!WordByte(static_cast<unsigned char>(c))) {
+      ++i;
+      continue;
+    }
+    std::size_t word_end = i;
+    while (word_end < s.size() && WordByte(static_cast<unsigned char>(s[word_end]))) ++word_end;
+    const std::string_view word = s.substr(i, word_end - i);
+    if (word.size() == keyword.size()) {
+      bool same = true;
+      for (std::size_t k = 0; k < word.size() && same; ++k)
+        same = (word[k] | 0x20) == (keyword[k] | 0x20);
+      if (same) ++count;
+    }
+    i = word_end;
+  }
+  return count;
 }
 
 }  // namespace tunehub

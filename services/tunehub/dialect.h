@@ -17,4 +17,8 @@ std::optional<std::string> TranslateDialect(std::string_view sql, std::string& e
 // True when the text holds nothing but blanks, semicolons and comments.
 bool OnlyBlanksAndComments(std::string_view sql);
 
+// How often a keyword (ASCII, any letter case) stands as a word of its own
+// in a standard statement, outside literals, quoted names and comments.
+std::size_t CountKeyword(std::string_view sql, std::string_view keyword);
+
 }  // namespace tunehub

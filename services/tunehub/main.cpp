@@ -1,6 +1,7 @@
 // tunehub: the catalogue application server of the karaoke rooms.
 #include <pthread.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +144,10 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   int signal = 0;
   sigwait(&stop, &signal);
-  server->Stop();
-  return 0;
+  // Every acknowledged service call is on disk already. A connection thread
+  // that has not ended within the grace is not waited for: the process ends
+  // without running destructors under its feet.
+  server->Stop(std::chrono::milliseconds(1500));
+  std::fflush(stdout);
+  std::_Exit(0);
 }

@@ -47,6 +47,10 @@ TEST_F(Catalogue, statements_that_are_not_one_select_of_the_catalogue_are_refuse
       "select 1; select 2",
       "explain select * from singer",
       "with t(x) as (select 1 union all select x+1 from t) select x from t",
+      "with t as (select * from singer) select * from t",
+      "select * from (select * from singer)",
+      "select * from singer where SINGNAME in (select SINGER from vodinfo)",
+      "select * from singer union select * from singer",
       "",
       "  ",
   };

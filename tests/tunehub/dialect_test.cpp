@@ -48,4 +48,20 @@ TEST(Dialect, only_blanks_semicolons_and_comments_count_as_nothing_after_a_state
   EXPECT_FALSE(tunehub::OnlyBlanksAndComments("-"));
 }
 
+TEST(Dialect, keywords_count_only_as_words_outside_literals_names_and_comments) {
+  const struct {
+    const char* sql;
+    std::size_t selects;
+  } cases[] = {
+      {"select * from singer where SEX='男'", 1},
+      {"SELECT * from (Select * from singer)", 2},
+      {"select * from singer where SINGNAME='select'", 1},
+      {"select [select], `select`, \"select\" from singer -- select", 1},
+      {"select selected, _select, select_ from singer /* select */", 1},
+      {"select 1 union select 2", 2},
+      {"select * from singer where SINGNAME='it''s select'", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tunehub::CountKeyword(c.sql, "select"), c.selects) << c.sql;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,8 +139,18 @@ std::vector<std::string> ServiceCallNames(const std::string& path) {
   return names;
 }
 
-int RawConnect(const std::string& address, int port) {
+int RawConnect(const std::string& address, int port, const std::string& from) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (!from.empty()) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -153,9 +164,18 @@ int RawConnect(const std::string& address, int port) {
 
 namespace {
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& out_path) {
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& out_path,
+            ProcessLimits limits = {}) {
   const pid_t pid = fork();
   if (pid == 0) {
+    if (limits.open_files) {
+      const rlimit files{limits.open_files, limits.open_files};
+      setrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (limits.address_space) {
+      const rlimit space{limits.address_space, limits.address_space};
+      setrlimit(RLIMIT_AS, &space);
+    }
     FILE* out = std::fopen(out_path.c_str(), "w");
     if (out) {
       dup2(fileno(out), 1);
@@ -200,13 +220,13 @@ int Run(const std::vector<std::string>& argv, std::string& output) {
 }
 
 Tunehub::Tunehub(const std::string& database, const std::string& address,
-                 const std::vector<std::string>& extra, int port) {
+                 const std::vector<std::string>& extra, int port, ProcessLimits limits) {
   static int serial = 0;
   log_ = TempDir() + "/tunehub" + std::to_string(++serial) + ".log";
   std::vector<std::string> argv = {BinDir() + "/tunehub", "--database", database, "--address",
                                    address, "--port", std::to_string(port), "--log", log_};
   argv.insert(argv.end(), extra.begin(), extra.end());
-  pid_ = Spawn(argv, log_ + ".out");
+  pid_ = Spawn(argv, log_ + ".out", limits);
   for (int i = 0; i < 200; ++i) {
     const int fd = RawConnect(address, port);
     if (fd >= 0) {
@@ -225,6 +245,27 @@ Tunehub::Tunehub(const std::string& database, const std::string& address,
 }
 
 Tunehub::~Tunehub() { Kill(SIGTERM); }
+
+bool Tunehub::Alive() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    pid_ = -1;
+    return false;
+  }
+  return true;
+}
+
+std::string Tunehub::Output() const {
+  std::string out;
+  if (FILE* f = std::fopen((log_ + ".out").c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+  }
+  return out;
+}
 
 void Tunehub::Kill(int signal) {
   if (pid_ <= 0) return;

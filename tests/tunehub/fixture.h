@@ -29,15 +29,27 @@ void MakeCatalogue(const std::string& path);
 int CountRows(const std::string& db, const std::string& table);
 std::vector<std::string> ServiceCallNames(const std::string& db);
 
+// Limits the program starts under (0: as the test runs).
+struct ProcessLimits {
+  unsigned long open_files = 0;
+  unsigned long address_space = 0;
+};
+
 class Tunehub {
  public:
   // Starts the program and waits until it accepts connections.
   Tunehub(const std::string& database, const std::string& address,
-          const std::vector<std::string>& extra = {}, int port = 211);
+          const std::vector<std::string>& extra = {}, int port = 211,
+          ProcessLimits limits = {});
   ~Tunehub();
   void Kill(int signal = 9);
   bool Running() const { return pid_ > 0; }
+  // Whether the process is still there (it has not ended or been killed).
+  bool Alive();
+  pid_t pid() const { return pid_; }
   const std::string& log() const { return log_; }
+  // What the program wrote to its standard and error output so far.
+  std::string Output() const;
 
  private:
   pid_t pid_ = -1;
@@ -47,7 +59,9 @@ class Tunehub {
 // Runs a program to the end: exit code, with stdout+stderr in `output`.
 int Run(const std::vector<std::string>& argv, std::string& output);
 
-// Connects a plain TCP socket (for raw-frame tests); -1 on failure.
-int RawConnect(const std::string& address, int port = 211);
+// Connects a plain TCP socket (for raw-frame tests); -1 on failure. With
+// `from`, the socket is bound to that local address first, so a test can
+// play rooms of several addresses.
+int RawConnect(const std::string& address, int port = 211, const std::string& from = "");
 
 }  // namespace fixture

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -214,6 +215,75 @@ TEST_F(Tunehub, the_request_log_has_a_line_for_each_request) {
   EXPECT_NE(lines.find("\ttempDataSetProvider\tinsert ClientName=Room1\tapplied"),
             std::string::npos);
   EXPECT_NE(lines.find("127."), std::string::npos);  // the client's address
+}
+
+TEST_F(Tunehub, every_field_a_room_sends_is_written_to_the_log_escaped) {
+  // Each tries to end its line and forge one of its own.
+  const std::string forged = "\n2026-01-01T00:00:00.000Z\t10.0.0.9:1\ttempDataSetProvider\tinsert ClientName=Room9\tapplied";
+  std::string log;
+  {
+    fixture::Tunehub server(db_, address_);
+    log = server.log();
+    auto c = Client();
+    Answer(*c);
+    c->Send(wire::EncodeOpen({"songDataSetProvider" + forged, "select 1", -1}), 1000);
+    Answer(*c);
+    c->Send(wire::EncodeOpen({"songDataSetProvider", "select 1" + forged, -1}), 1000);
+    Answer(*c);
+    c->Send(wire::EncodeApply({"tempDataSetProvider" + forged, {{{{"ClientName", std::string("Room1")}}}}}), 1000);
+    Answer(*c);
+    c->Send(wire::EncodeApply({"tempDataSetProvider", {{{{"ClientName" + forged, std::string("Room1")}}}}}), 1000);
+    Answer(*c);
+    c->Send(wire::EncodeApply({"tempDataSetProvider", {{{{"ClientName", "Room1" + forged}}}}}), 1000);
+    Answer(*c);
+    auto other = Client(("{x}" + forged).c_str());
+    Answer(*other);
+  }
+  std::ifstream in(log);
+  std::string line;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    ++lines;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4) << line;
+    EXPECT_NE(line.rfind("2026-01-01T", 0), 0u) << "a forged line: " << line;
+    EXPECT_EQ(line.substr(line.find('\t') + 1, 4), "127.") << line;
+  }
+  EXPECT_EQ(lines, 6);
+}
+
+TEST_F(Tunehub, a_service_call_needs_a_room_name_of_bounded_length_and_an_apply_few_records) {
+  fixture::Tunehub server(db_, address_);
+  auto c = Client();
+  Answer(*c);
+  // The longest name a room client reads from its settings: 2047 bytes.
+  std::string longest;
+  while (longest.size() + 2 <= 2047) longest += text::Utf8ToGbk("房");
+  longest += "1";
+  ASSERT_EQ(longest.size(), 2047u);
+  struct Case {
+    const char* what;
+    std::vector<wire::Record> records;
+    std::uint32_t refused;
+  } cases[] = {
+      {"a record without fields", {wire::Record{}}, 1},
+      {"a record without ClientName", {{{{"CallTime", std::string("x")}}}}, 1},
+      {"the longest room name", {{{{"ClientName", longest}}}}, 0},
+      {"a room name one byte longer", {{{{"ClientName", longest + "2"}}}}, 1},
+      {"a NULL room name", {{{{"ClientName", std::nullopt}}}}, 0},
+      {"64 calls at once", std::vector<wire::Record>(64, {{{"ClientName", std::string("Room64")}}}), 0},
+      {"65 calls at once", std::vector<wire::Record>(65, {{{"ClientName", std::string("Room65")}}}), 65 - 64},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    c->Send(wire::EncodeApply({"tempDataSetProvider", k.records}), 1000);
+    const wire::Frame f = Answer(*c);
+    ASSERT_EQ(f.type, wire::Type::Applied);
+    EXPECT_EQ(wire::DecodeApplied(f.payload)->refused, k.refused);
+  }
+  std::vector<std::string> expected = {text::GbkToUtf8(longest), "<null>"};
+  expected.insert(expected.end(), 64, "Room64");
+  expected.insert(expected.end(), 64, "Room65");
+  EXPECT_EQ(fixture::ServiceCallNames(db_), expected);
 }
 
 TEST_F(Tunehub, an_acknowledged_service_call_survives_a_kill_of_the_server) {

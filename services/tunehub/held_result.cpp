@@ -1,0 +1,158 @@
+#include "held_result.h"
+
+#include <algorithm>
+
+#include "text/gbk.h"
+
+namespace tunehub {
+
+namespace wire = dataset::wire;
+
+namespace {
+
+void PutU32(char* at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(v >> (24 - 8 * i));
+}
+
+std::uint32_t GetU32(const char* at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(at);
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+void AppendU32(std::string& s, std::uint32_t v) {
+  char b[4];
+  PutU32(b, v);
+  s.append(b, 4);
+}
+
+bool Ascii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+bool Budget::Take(std::size_t n) {
+  if (held_.fetch_add(n) + n > cap_) {
+    held_.fetch_sub(n);
+    return false;
+  }
+  if (parent_ && !parent_->Take(n)) {
+    held_.fetch_sub(n);
+    return false;
+  }
+  return true;
+}
+
+void Budget::Give(std::size_t n) {
+  held_.fetch_sub(n);
+  if (parent_) parent_->Give(n);
+}
+
+HeldResult::~HeldResult() { budget_.Give(held_); }
+
+bool HeldResult::Reserve(std::size_t more) {
+  const std::size_t need = buf_.size() + more;
+  if (need <= held_) return true;
+  over_cap_ = need > cap_;
+  if (over_cap_) return false;
+  // Grown by doubling, as a string would, but counted at the size asked for.
+  const std::size_t want = std::min(cap_, std::max(need, held_ * 2));
+  if (!budget_.Take(want - held_)) {
+    if (!budget_.Take(need - held_)) return false;
+    buf_.reserve(need);
+    held_ = need;
+    return true;
+  }
+  buf_.reserve(want);
+  held_ = want;
+  return true;
+}
+
+bool HeldResult::Columns(const std::vector<std::string>& utf8_names) {
+  std::vector<std::string> names;
+  std::size_t size = wire::kHeaderSize + 2 + 4;
+  for (const auto& n : utf8_names) {
+    names.push_back(text::Utf8ToGbk(n));
+    size += 4 + names.back().size();
+  }
+  if (!Reserve(size)) return false;
+  buf_.resize(wire::kHeaderSize);
+  buf_[4] = static_cast<char>(wire::kVersion);
+  buf_[5] = static_cast<char>(wire::Type::Data);
+  buf_.push_back(static_cast<char>(names.size() >> 8));
+  buf_.push_back(static_cast<char>(names.size()));
+  for (const auto& n : names) {
+    AppendU32(buf_, static_cast<std::uint32_t>(n.size()));
+    buf_.append(n);
+  }
+  AppendU32(buf_, 0);  // the row count, known at the end
+  cells_at_ = next_at_ = buf_.size();
+  columns_ = names.size();
+  return true;
+}
+
+bool HeldResult::Add(std::optional<std::string_view> utf8) {
+  if (!utf8) {
+    if (!Reserve(1)) return false;
+    buf_.push_back(0);
+    return true;
+  }
+  // Most values (codes, letters, paths) are ASCII and go in as they are.
+  std::string converted;
+  std::string_view gbk = *utf8;
+  if (!Ascii(gbk)) {
+    converted = text::Utf8ToGbk(gbk);
+    gbk = converted;
+  }
+  if (!Reserve(5 + gbk.size())) return false;
+  buf_.push_back(1);
+  AppendU32(buf_, static_cast<std::uint32_t>(gbk.size()));
+  buf_.append(gbk);
+  return true;
+}
+
+std::string HeldResult::TakeFrame() {
+  PutU32(&buf_[cells_at_ - 4], static_cast<std::uint32_t>(rows_));
+  AppendU32(buf_, 0);
+  PutU32(&buf_[0], static_cast<std::uint32_t>(buf_.size() - 4));
+  next_row_ = rows_;
+  return std::move(buf_);
+}
+
+bool HeldResult::SendNext(wire::Channel& channel, std::int32_t count, std::uint32_t cursor,
+                          int timeout_ms) {
+  const std::size_t left = rows_ - next_row_;
+  const std::size_t n = count < 0 ? left : std::min<std::size_t>(left, std::size_t(count));
+  // Walks the cells of the rows to send: a flag byte, and for a value its
+  // length and bytes.
+  std::size_t end = next_at_;
+  for (std::size_t cell = 0; cell < n * columns_; ++cell)
+    end += buf_[end] ? 5 + GetU32(&buf_[end + 1]) : 1;
+  const bool more = next_row_ + n < rows_;
+  const std::size_t head = cells_at_;
+  std::string prefix(buf_, 0, head);
+  char tail[4];
+  PutU32(tail, more ? cursor : 0);
+  PutU32(&prefix[0], static_cast<std::uint32_t>(head - 4 + (end - next_at_) + 4));
+  PutU32(&prefix[head - 4], static_cast<std::uint32_t>(n));
+  using Status = wire::Channel::Status;
+  const std::string_view rows = std::string_view(buf_).substr(next_at_, end - next_at_);
+  bool ok;
+  if (rows.size() < 64 * 1024) {
+    // A small packet goes out in one piece.
+    prefix.append(rows);
+    prefix.append(tail, 4);
+    ok = channel.Send(prefix, timeout_ms) == Status::Ok;
+  } else {
+    ok = channel.Send(prefix, timeout_ms) == Status::Ok &&
+         channel.Send(rows, timeout_ms) == Status::Ok &&
+         channel.Send(std::string_view(tail, 4), timeout_ms) == Status::Ok;
+  }
+  next_row_ += n;
+  next_at_ = end;
+  return ok;
+}
+
+}  // namespace tunehub

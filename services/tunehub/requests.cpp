@@ -1,0 +1,328 @@
+// The requests of one room's connection: the hello, opens and fetches of
+// results, and applied service calls.
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "connection.h"
+#include "dataset/wire.h"
+#include "text/gbk.h"
+
+namespace tunehub {
+
+namespace wire = dataset::wire;
+
+namespace {
+
+struct ProviderInfo {
+  const char* name;
+  std::vector<std::string> default_columns;
+  bool takes_updates;
+};
+
+// An open without command text answers with the provider's columns and no
+// rows, so the three opens at a room client's start cost nothing.
+const ProviderInfo kProviders[] = {
+    {"songDataSetProvider",
+     {"SINGID", "SINGNAME", "SINGER", "TYPE", "SONGLANGUAGE", "FIRSTWORD", "PATH1"}, false},
+    {"singerDataSetProvider", {"SINGNAME", "SEX", "Path"}, false},
+    {"tempDataSetProvider", {"ClientName"}, true},
+};
+
+const ProviderInfo* FindProvider(const std::string& name) {
+  for (const auto& p : kProviders)
+    if (strcasecmp(p.name, name.c_str()) == 0) return &p;
+  return nullptr;
+}
+
+// Results fetched a packet at a time are held until fetched; a connection
+// keeps a few.
+constexpr std::size_t kMaxCursors = 4;
+constexpr int kSendMs = 10000;
+
+// Statements of one address that run at once: a room runs one at a time, so
+// this only holds back an address that runs many, leaving cores to the rest.
+int RunsPerAddress() { return std::max(2u, std::thread::hardware_concurrency() / 2); }
+
+// A turn to run a statement among the address's connections; none when the
+// connection is being closed while it waits.
+class RunTurn {
+ public:
+  template <typename Closing>
+  RunTurn(std::mutex& lock, std::condition_variable& turn, int& running, Closing closing)
+      : lock_(lock), turn_(turn), running_(running) {
+    std::unique_lock guard(lock_);
+    const int most = RunsPerAddress();
+    while (running_ >= most) {
+      if (closing()) return;
+      turn_.wait_for(guard, std::chrono::milliseconds(50));
+    }
+    ++running_;
+    held_ = true;
+  }
+  ~RunTurn() {
+    if (!held_) return;
+    {
+      std::lock_guard guard(lock_);
+      --running_;
+    }
+    turn_.notify_one();
+  }
+  explicit operator bool() const { return held_; }
+
+ private:
+  std::mutex& lock_;
+  std::condition_variable& turn_;
+  int& running_;
+  bool held_ = false;
+};
+
+}  // namespace
+
+std::string Reply(const std::string& message) { return wire::EncodeError("Tunehub: " + message); }
+
+void Server::Serve(Connection& c) {
+  try {
+    wire::Channel channel(dup(c.fd), wire::kMaxRequestFrame);
+    auto reply = [&](const std::string& frame) {
+      return channel.Send(frame, kSendMs) == wire::Channel::Status::Ok;
+    };
+    // The hello comes first and soon; a connection that sends nothing does
+    // not hold its place for long.
+    wire::Frame frame;
+    if (channel.Receive(frame, options_.hello_timeout_ms) != wire::Channel::Status::Ok) return;
+    const auto hello =
+        frame.type == wire::Type::Hello ? wire::DecodeHello(frame.payload) : std::nullopt;
+    if (!hello) {
+      reply(Reply("the connection must begin with a hello"));
+      return;
+    }
+    const bool known = strcasecmp(hello->class_id.c_str(), kModuleClassId) == 0 ||
+                       (hello->class_id.empty() &&
+                        strcasecmp(hello->server_name.c_str(), kModuleName) == 0);
+    if (!known) {
+      const std::string who = hello->class_id.empty() ? hello->server_name : hello->class_id;
+      log_.Write(c.peer, "-", "hello", "error: unknown class " + text::GbkToUtf8(who));
+      reply(Reply("no remote data module with class id " + who));
+      return;
+    }
+    if (!reply(wire::EncodeHelloOk(kModuleName))) return;
+    c.Enter(PlaceState::Idle);
+    Requests(c, channel);
+  } catch (...) {
+    // Out of memory outside a request: this room's connection ends, and
+    // the server goes on serving the others.
+  }
+  c.cursors.clear();
+  std::lock_guard guard(c.reader_lock);
+  c.reader.reset();
+}
+
+void Server::Requests(Connection& c, wire::Channel& channel) {
+  for (;;) {
+    wire::Frame frame;
+    if (channel.Receive(frame, -1) != wire::Channel::Status::Ok) return;
+    c.Enter(PlaceState::Busy);
+    bool go_on = false;
+    try {
+      switch (frame.type) {
+        case wire::Type::Open: go_on = Open(c, channel, frame.payload); break;
+        case wire::Type::Fetch: {
+          auto fetch = wire::DecodeFetch(frame.payload);
+          if (!fetch) return;
+          auto it = c.cursors.find(fetch->cursor);
+          if (it == c.cursors.end()) {
+            go_on = channel.Send(Reply("the result is no longer open"), kSendMs) ==
+                    wire::Channel::Status::Ok;
+            break;
+          }
+          go_on = it->second->SendNext(channel, fetch->count, fetch->cursor, kSendMs);
+          if (it->second->Finished()) c.cursors.erase(it);
+          break;
+        }
+        case wire::Type::CloseCursor: {
+          auto id = wire::DecodeCloseCursor(frame.payload);
+          if (!id) return;
+          c.cursors.erase(*id);
+          go_on = true;
+          break;
+        }
+        case wire::Type::Apply: go_on = Apply(c, channel, frame.payload); break;
+        default:
+          // A frame only the server sends, or a second hello: the client is
+          // confused, and the connection ends.
+          return;
+      }
+    } catch (const std::bad_alloc&) {
+      // The request could not have the memory it needed: it is answered with
+      // an error, and the room may go on.
+      go_on = channel.Send(Reply("out of memory"), kSendMs) == wire::Channel::Status::Ok;
+    }
+    if (!go_on) return;
+    c.Enter(PlaceState::Idle);
+  }
+}
+
+bool Server::Open(Connection& c, wire::Channel& channel, const std::string& payload) {
+  auto reply = [&](std::string_view frame) {
+    return channel.Send(frame, kSendMs) == wire::Channel::Status::Ok;
+  };
+  auto open = wire::DecodeOpen(payload);
+  if (!open) return false;
+  const ProviderInfo* provider = FindProvider(open->provider);
+  const std::string statement = text::GbkToUtf8(open->command);
+  if (!provider) {
+    log_.Write(c.peer, open->provider, statement, "error: unknown provider");
+    return reply(Reply("no provider named " + open->provider));
+  }
+  // Whole answers to a statement are kept for the next room that sends it.
+  const bool whole = open->packet_records < 0;
+  const std::string stamp = whole ? cache_.Stamp() : std::string();
+  if (whole && !open->command.empty()) {
+    if (auto hit = cache_.Find(open->command, stamp)) {
+      // While it is being sent the answer counts for this room, even if the
+      // cache lets it go meanwhile.
+      if (!c.budget.Take(hit->frame.size())) {
+        log_.Write(c.peer, provider->name, statement, "error: too much held");
+        return reply(Reply("too many results held; try again"));
+      }
+      log_.Write(c.peer, provider->name, statement, "rows " + std::to_string(hit->rows));
+      const bool ok = reply(hit->frame);
+      c.budget.Give(hit->frame.size());
+      return ok;
+    }
+  }
+  if (open->command.empty()) {
+    log_.Write(c.peer, provider->name, "(default)", "rows 0");
+    return reply(wire::EncodeData(wire::Packet{provider->default_columns, {}, 0}));
+  }
+
+  auto result = std::make_unique<HeldResult>(c.budget, options_.limits.max_bytes + (64u << 10));
+  // Rows go straight into the result's buffer; when this room holds too
+  // much, the results it has left unfetched longest go first.
+  struct Hold : RowSink {
+    HeldResult& result;
+    Connection& c;
+    std::size_t cap;
+    Hold(HeldResult& r, Connection& conn, std::size_t max) : result(r), c(conn), cap(max) {}
+    bool Short(std::string& error) {
+      if (result.OverCap()) {
+        error = "result too large (more than " + std::to_string(cap) + " bytes)";
+        return false;
+      }
+      if (!c.cursors.empty()) {
+        c.cursors.erase(c.cursors.begin());
+        return true;
+      }
+      error = "too many results held; try again";
+      return false;
+    }
+    bool Columns(const std::vector<std::string>& names, std::string& error) override {
+      while (!result.Columns(names))
+        if (!Short(error)) return false;
+      return true;
+    }
+    bool Row(const std::vector<std::optional<std::string_view>>& values,
+             std::string& error) override {
+      for (const auto& v : values)
+        while (!result.Add(v))
+          if (!Short(error)) return false;
+      result.EndRow();
+      return true;
+    }
+  } sink(*result, c, options_.limits.max_bytes);
+  std::string error;
+  // The catalogue is opened for a connection at its first statement: rooms
+  // that only wait cost no database handle.
+  if (!c.reader) {
+    auto reader = CatalogueReader::Open(options_.database, options_.limits, error);
+    if (!reader) {
+      log_.Write(c.peer, provider->name, statement, "error: " + error);
+      return reply(Reply(text::Utf8ToGbk(error)));
+    }
+    std::lock_guard guard(c.reader_lock);
+    c.reader = std::move(reader);
+    if (c.closing) c.reader->Interrupt();
+  }
+  bool ran = false;
+  {
+    RunTurn turn(c.address->lock, c.address->turn, c.address->running,
+                 [&] { return c.closing || stopping_; });
+    if (!turn) return false;
+    ran = c.reader->Run(statement, sink, error);
+  }
+  if (!ran) {
+    log_.Write(c.peer, provider->name, statement, "error: " + error);
+    return reply(Reply(text::Utf8ToGbk(error)));
+  }
+  log_.Write(c.peer, provider->name, statement, "rows " + std::to_string(result->rows()));
+  if (whole) {
+    auto answer = std::make_shared<CachedAnswer>();
+    answer->rows = result->rows();
+    answer->frame = result->TakeFrame();
+    if (!reply(answer->frame)) return false;
+    cache_.Put(open->command, stamp, std::move(answer));
+    return true;
+  }
+  std::uint32_t id = 0;
+  if (result->rows() > static_cast<std::size_t>(open->packet_records)) {
+    if (c.cursors.size() >= kMaxCursors) c.cursors.erase(c.cursors.begin());
+    id = c.next_cursor++;
+  }
+  if (!result->SendNext(channel, open->packet_records, id, kSendMs)) return false;
+  if (!result->Finished()) c.cursors[id] = std::move(result);
+  return true;
+}
+
+bool Server::Apply(Connection& c, wire::Channel& channel, const std::string& payload) {
+  auto apply = wire::DecodeApply(payload);
+  if (!apply) return false;
+  const ProviderInfo* provider = FindProvider(apply->provider);
+  const std::size_t taken = std::min(apply->records.size(), kMaxApplyRecords);
+  std::vector<ServiceRecord> records;
+  std::vector<std::string> whats, errors(taken);
+  std::vector<std::size_t> sent;  // which of the records go to the writer
+  for (std::size_t i = 0; i < taken; ++i) {
+    ServiceRecord fields;
+    std::string what = "insert";
+    for (const auto& [name, value] : apply->records[i].fields) {
+      if (value && value->size() > kMaxRoomNameBytes)
+        errors[i] = "a value of " + std::to_string(value->size()) + " bytes (at most " +
+                    std::to_string(kMaxRoomNameBytes) + ")";
+      fields.emplace_back(text::GbkToUtf8(name),
+                          value ? std::optional(text::GbkToUtf8(*value)) : std::nullopt);
+      what += " " + fields.back().first + "=" + fields.back().second.value_or("NULL");
+    }
+    whats.push_back(std::move(what));
+    if (!provider || !provider->takes_updates)
+      errors[i] = "the provider " + text::GbkToUtf8(apply->provider) + " takes no updates";
+    if (errors[i].empty()) {
+      records.push_back(std::move(fields));
+      sent.push_back(i);
+    }
+  }
+  const std::vector<std::string> written = writer_->InsertAll(records);
+  for (std::size_t k = 0; k < sent.size(); ++k) errors[sent[k]] = written[k];
+
+  wire::Applied applied;
+  for (std::size_t i = 0; i < taken; ++i) {
+    log_.Write(c.peer, apply->provider, whats[i], errors[i].empty() ? "applied" : "error: " + errors[i]);
+    if (errors[i].empty()) continue;
+    ++applied.refused;
+    applied.messages.push_back(text::Utf8ToGbk(errors[i]));
+  }
+  if (apply->records.size() > taken) {
+    const std::string error = "more than " + std::to_string(kMaxApplyRecords) +
+                              " records in one apply; " +
+                              std::to_string(apply->records.size() - taken) + " refused";
+    log_.Write(c.peer, apply->provider, "insert", "error: " + error);
+    applied.refused += static_cast<std::uint32_t>(apply->records.size() - taken);
+    applied.messages.push_back(text::Utf8ToGbk(error));
+  }
+  return channel.Send(wire::EncodeApplied(applied), kSendMs) == wire::Channel::Status::Ok;
+}
+
+}  // namespace tunehub
