@@ -304,9 +304,13 @@ class FolderLock {
     if (stat(folder.c_str(), &dir) != 0) return;
     const mode_t mode = LockMode(dir);
     const std::string path = folder + "/.lock";
-    // A writer that holds the lock for longer than a few seconds is stuck:
-    // the write then fails instead of freezing the program that asked.
-    for (int i = 0; i < 500; ++i) {
+    // A writer that holds the lock for a few seconds without finishing is
+    // stuck: the write then fails instead of freezing the program that
+    // asked. Each finished write replaces a file of the folder, so a folder
+    // that keeps changing means writers are getting through, only slowly
+    // (many of them, a disk that syncs slowly): then the wait goes on.
+    timespec seen = dir.st_mtim;
+    for (int idle = 0; idle < 500; ++idle) {
       if (fd_ < 0) {
         fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd_ < 0 && (errno == EACCES || errno == ELOOP)) fd_ = RemakeLockFile(path, mode);
@@ -325,6 +329,12 @@ class FolderLock {
         continue;
       }
       usleep(10000);
+      struct stat again{};
+      if (stat(folder.c_str(), &again) == 0 &&
+          (again.st_mtim.tv_sec != seen.tv_sec || again.st_mtim.tv_nsec != seen.tv_nsec)) {
+        seen = again.st_mtim;
+        idle = 0;
+      }
     }
     close(fd_);
     fd_ = -1;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,6 +159,38 @@ TEST_F(Registry, programs_writing_at_once_lose_none_of_each_others_values) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   EXPECT_EQ(RegValueNames(HKEY_LOCAL_MACHINE, kRun).size(), static_cast<size_t>(kWriters * kValues));
+}
+
+// Writers queued behind slow ones (a disk that takes a second to sync each
+// write) keep waiting as long as the writers before them get through; only a
+// holder that finishes nothing for seconds makes a write give up.
+TEST_F(Registry, a_writer_waits_while_the_writers_before_it_get_through_slowly) {
+  ASSERT_TRUE(RegSetString(HKEY_LOCAL_MACHINE, kRun, "first", "x"));
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = open((folder_ + "/.lock").c_str(), O_WRONLY);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+    if (write(ready[1], "1", 1) != 1) _exit(1);
+    // Fourteen slow writes, half a second each: seven seconds in all.
+    for (int i = 0; i < 14; ++i) {
+      usleep(500000);
+      std::ofstream(folder_ + "/slow" + std::to_string(i) + ".tmp").flush();
+      fs::remove(folder_ + "/slow" + std::to_string(i) + ".tmp");
+    }
+    _exit(0);
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  EXPECT_TRUE(RegSetString(HKEY_LOCAL_MACHINE, kRun, "queued", "x"));
+  int status = 0;
+  waitpid(holder, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(RegQueryString(HKEY_LOCAL_MACHINE, kRun, "queued"), "x");
 }
 
 // Runs `step` as the unprivileged user "nobody" and gives its exit code.
