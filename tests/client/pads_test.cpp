@@ -206,4 +206,15 @@ TEST_F(PadsTest, the_one_second_pause_ends_on_time_across_the_wrap_of_the_tick_c
   EXPECT_EQ(Form().BMnumEdit->Text(), "");
 }
 
+TEST_F(PadsTest, the_one_second_pause_sleeps_between_messages_instead_of_polling_the_queue) {
+  OpenNumberPad();
+  const int polls_before = vcl::test::Headless().BusyWaitSteps();
+  const std::uint32_t before = vcl::test::Now();
+  Press({9, 9, 9, 9, 9}, Form().BMnumEdit);
+  EXPECT_GE(vcl::test::Now() - before, 1000u);
+  // Polling finds the queue empty about once a millisecond; a pause that
+  // sleeps wakes for the timer's two ticks and the end of the second.
+  EXPECT_LE(vcl::test::Headless().BusyWaitSteps() - polls_before, 5);
+}
+
 }  // namespace
