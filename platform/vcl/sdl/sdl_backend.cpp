@@ -2,6 +2,7 @@
 // modes; X11 directly for system-wide hot keys and the window manager's
 // border icons, which SDL does not offer.
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
 
 #include <algorithm>
@@ -213,9 +214,17 @@ class SdlBackend final : public Backend {
   }
 
   void WaitEvents(int timeout_ms) override {
+    if (timeout_ms == 0) {
+      Pump();
+      return;
+    }
     const std::uint32_t start = Now();
     while (true) {
-      if (Pump() || timeout_ms == 0) return;
+      // A signal that ends the session becomes an event in SDL's queue,
+      // which no descriptor shows: it is held off from the last look at
+      // the queue until the sleep, which it then interrupts.
+      SignalsHeld held;
+      if (Pump()) return;
       int left = -1;
       if (timeout_ms > 0) {
         std::uint32_t waited = Now() - start;
@@ -230,7 +239,7 @@ class SdlBackend final : public Backend {
       }
       // Events come on two connections, the windows' and the hot keys':
       // sleep on both at once until either has something or time is up.
-      if (!SleepOnConnections(left)) return;
+      if (!SleepOnConnections(left, held.Previous())) return;
     }
   }
 
@@ -361,16 +370,39 @@ class SdlBackend final : public Backend {
     return window_display_;
   }
 
-  // Sleeps until one of the connections has input or timeout_ms passes
-  // (negative: no limit). False when the time is up or a signal came.
-  bool SleepOnConnections(int timeout_ms) {
+  // Blocks the signals that end the session while alive.
+  class SignalsHeld {
+   public:
+    SignalsHeld() {
+      sigset_t ending;
+      sigemptyset(&ending);
+      sigaddset(&ending, SIGTERM);
+      sigaddset(&ending, SIGINT);
+      sigprocmask(SIG_BLOCK, &ending, &previous_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    const sigset_t* Previous() const { return &previous_; }
+
+   private:
+    sigset_t previous_;
+  };
+
+  // Sleeps, with the signal mask `during`, until one of the connections has
+  // input or timeout_ms passes (negative: no limit). False when the time is
+  // up or a signal came.
+  bool SleepOnConnections(int timeout_ms, const sigset_t* during) {
     ::Display* windows = WindowDisplay();
     if (video_ && !windows) {
       // No window to learn the connection from (or not X11): SDL waits.
       SDL_Event event;
-      if (!SDL_WaitEventTimeout(&event, timeout_ms < 0 ? -1 : timeout_ms)) return false;
-      Handle(event);
-      return true;
+      sigset_t held;
+      sigprocmask(SIG_SETMASK, during, &held);
+      bool got = SDL_WaitEventTimeout(&event, timeout_ms < 0 ? -1 : timeout_ms);
+      sigprocmask(SIG_SETMASK, &held, nullptr);
+      if (got) Handle(event);
+      return got;
     }
     pollfd fds[2];
     nfds_t n = 0;
@@ -385,7 +417,8 @@ class SdlBackend final : public Backend {
       if (hot_keys_->Queued()) return true;
       fds[n++] = {hot_keys_->Fd(), POLLIN, 0};
     }
-    return poll(fds, n, timeout_ms) > 0;
+    timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    return ppoll(fds, n, timeout_ms < 0 ? nullptr : &limit, during) > 0;
   }
 
   // Takes every event that is waiting; true when there was one.
