@@ -280,6 +280,9 @@ void TMainForm::CreateControls() {
     edit->OnChange = [this](TObject* sender) { BMnumEditChange(sender); };
     this->*s.member = edit;
   }
+  // The code's 27-pixel digits fill the box: a flat frame of one pixel
+  // leaves them clear of it, where the sunken frame's two would touch them.
+  BMnumEdit->Ctl3D = false;
 
   // The half-second timer. It is switched on by FormCreate once the state
   // its tick reads exists, so that no tick runs before that, not even from

@@ -35,7 +35,13 @@ std::string WithoutLast(std::string text) {
 
 void Delay(std::uint32_t milliseconds) {
   const std::uint32_t start = win::GetTickCount();
-  while (std::uint32_t(win::GetTickCount() - start) < milliseconds) vcl::Application->ProcessMessages();
+  while (std::uint32_t(win::GetTickCount() - start) < milliseconds) {
+    vcl::Application->ProcessMessages();
+    // Between passes the program sleeps until the next message or the end
+    // of the pause, instead of polling the queue for the whole second.
+    std::uint32_t waited = win::GetTickCount() - start;
+    if (waited < milliseconds) vcl::Application->WaitForMessage(milliseconds - waited);
+  }
 }
 
 void TMainForm::PYselBitBtnClick(vcl::TObject*) {

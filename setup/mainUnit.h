@@ -72,8 +72,10 @@ inline constexpr char kTitle[] = "VOD遥控器和客户端设置程序";
 void CreateDesktopShortcut(const std::string& target, const std::string& link_name,
                            const std::string& description);
 
-// The program: the application, the form and the message loop; returns the
-// exit code.
+// The program up to its message loop: the application object with its
+// title, icon and boxes, and the main form (which loads the settings).
+void StartProgram();
+// The program: StartProgram, then the message loop; returns the exit code.
 int SetupMain();
 
 }  // namespace mainUnit

@@ -7,12 +7,19 @@
 
 namespace mainUnit {
 
+void StartProgram() {
+  vcl::Application->Initialize();
+  vcl::Application->Title = kTitle;
+  vcl::Application->IconFile = vcl::ExtractFilePath(vcl::Application->ExeName()) + "Skin\\tunecfg-48.png";
+  // While a box is up the form takes no input: a second OK or a Cancel
+  // could otherwise run inside a save that the box interrupted.
+  vcl::Application->ModalBoxesDisableForms = true;
+  vcl::Application->CreateForm(MainForm);
+}
+
 int SetupMain() {
   try {
-    vcl::Application->Initialize();
-    vcl::Application->Title = kTitle;
-    vcl::Application->IconFile = vcl::ExtractFilePath(vcl::Application->ExeName()) + "Skin\\tunecfg-48.png";
-    vcl::Application->CreateForm(MainForm);
+    StartProgram();
     vcl::Application->Run();
   } catch (const vcl::Exception& e) {
     vcl::Application->ShowException(e);

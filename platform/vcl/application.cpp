@@ -160,7 +160,32 @@ bool TApplication::PeekMessage(TMsg& msg) {
   return true;
 }
 
+namespace {
+
+bool IsInput(UINT message) {
+  switch (message) {
+    case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR: case WM_SYSCHAR:
+    case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN: case WM_RBUTTONUP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool TApplication::DisabledByBox(HWND h) const {
+  if (!ModalBoxesDisableForms) return false;
+  ModalBox* box = CurrentModalBox();
+  if (!box || !box->form_ || HandleIsTimer(h)) return false;
+  TObject* owner = HandleOwner(h);
+  return owner && GetParentForm(static_cast<TWinControl*>(owner)) != box->form_;
+}
+
 void TApplication::DispatchOne(TMsg& msg) {
+  // Input that was already queued for a form when a box disabled it is
+  // lost, as a disabled window's would be.
+  if (IsInput(msg.message) && DisabledByBox(msg.hwnd)) return;
   bool handled = false;
   if (OnMessage) {
     try {
@@ -226,6 +251,20 @@ void TApplication::DispatchPending() {
   while (PeekMessage(m)) DispatchOne(m);
   PaintAll();
   --loop_depth_;
+}
+
+void TApplication::WaitForMessage(std::uint32_t timeout_ms) {
+  Backend& backend = CurrentBackend();
+  backend.WaitEvents(0);
+  if (HasPendingMessages()) return;
+  // What the handlers changed shows before the sleep.
+  PaintAll();
+  std::uint32_t timeout = std::min<std::uint32_t>(timeout_ms, INT_MAX);
+  if (std::optional<std::uint32_t> due = NextTimerDue()) {
+    std::int32_t left = std::int32_t(*due - Now());
+    timeout = std::min(timeout, std::uint32_t(std::max(left, 0)));
+  }
+  if (timeout > 0) backend.WaitEvents(int(timeout));
 }
 
 std::optional<std::uint32_t> TApplication::NextTimerDue() const {
@@ -355,7 +394,10 @@ void TApplication::InputMouseMove(HWND form_handle, int x, int y) {
   CurrentBackend().SetCursor(form_handle, cursor);
 }
 
-void TApplication::InputCloseRequest(HWND form) { PostMessage(form, WM_CLOSE, 0, 0); }
+void TApplication::InputCloseRequest(HWND form, bool session_end) {
+  if (!session_end && DisabledByBox(form)) return;
+  PostMessage(form, WM_CLOSE, 0, 0);
+}
 
 void TApplication::InputScreenSaverRequest() {
   TCustomForm* form = ActiveForm();
@@ -365,6 +407,7 @@ void TApplication::InputScreenSaverRequest() {
 
 void TApplication::Reset() {
   OnMessage = nullptr;
+  ModalBoxesDisableForms = false;
   OnModalBoxOpened = nullptr;
   OnModalBoxClosed = nullptr;
   boxes_.clear();
@@ -378,6 +421,7 @@ void TApplication::Reset() {
   terminated_ = false;
   title_.clear();
   title_set_ = false;
+  IconFile.clear();
   capture_ = nullptr;
   input_capture_ = nullptr;
   loop_depth_ = 0;

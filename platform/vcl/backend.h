@@ -162,6 +162,9 @@ class HeadlessBackend : public Backend {
   void BusyWaitStep() override;
 
   bool UsesTestClock() const { return test_clock_; }
+  // How often a handler's polling found the queue empty and moved the test
+  // clock on by its millisecond (BusyWaitStep).
+  int BusyWaitSteps() const { return busy_wait_steps_; }
   void SetTestClock(std::uint32_t ms) { clock_ = ms; }
   // Moves the test clock forward to a time, running the scheduled actions
   // that fall due on the way (in time order).
@@ -196,6 +199,7 @@ class HeadlessBackend : public Backend {
   };
   bool test_clock_;
   std::uint32_t clock_ = 0;
+  int busy_wait_steps_ = 0;
   std::vector<Scheduled> scheduled_;
   long serial_ = 0;
   std::vector<std::pair<HWND, WindowState>> windows_;

@@ -219,6 +219,13 @@ class TApplication : public TComponent {
   // message it marks handled is dropped.
   TMessageEvent OnMessage;
 
+  // Whether a modal box disables the application's other forms while it is
+  // up: their clicks, keys and close requests are then dropped, and only the
+  // box on top takes input. Without it (the default) a box takes the
+  // keyboard and the other forms go on taking clicks. Timers, hot keys and
+  // posted messages run in a box's loop either way.
+  bool ModalBoxesDisableForms = false;
+
   void Initialize();
   // Creates a form owned by the application and runs its OnCreate; the
   // first form created is the main form.
@@ -234,6 +241,11 @@ class TApplication : public TComponent {
   void ProcessMessages();
   // As ProcessMessages, but never counted as a busy wait (test helpers).
   void DispatchPending();
+  // Sleeps until a message waits (input, a posted message, a timer that
+  // falls due) or timeout_ms has passed, and dispatches nothing: a handler
+  // that waits for a time calls it between ProcessMessages, so that it
+  // answers the user without keeping a processor busy.
+  void WaitForMessage(std::uint32_t timeout_ms);
   // When the next timer falls due, if one runs.
   std::optional<std::uint32_t> NextTimerDue() const;
   // Dispatches one message, waiting for one if none is there.
@@ -267,7 +279,9 @@ class TApplication : public TComponent {
   void InputMouseMove(HWND form, int x, int y);
   void InputKey(WORD vk, bool down);
   void InputText(const std::string& utf8);
-  void InputCloseRequest(HWND form);
+  // A close request from the window system (close box, Alt+F4); one for
+  // the end of the session reaches the form even under a box.
+  void InputCloseRequest(HWND form, bool session_end = false);
   void InputScreenSaverRequest();
   // A synthetic key (keybd_event): goes to the focused control as typed
   // input, bypassing the hot-key table.
@@ -312,6 +326,9 @@ class TApplication : public TComponent {
   bool Wait();
   std::uint32_t Now() const;
   HWND KeyTarget() const;
+  // True when a box that disables the forms is up and the window does not
+  // lie on it.
+  bool DisabledByBox(HWND h) const;
   void PostInput(HWND target, UINT msg, WPARAM w, LPARAM l);
   TForm* BuildBoxForm(ModalBox& box);
 

@@ -63,7 +63,9 @@ std::uint32_t HeadlessBackend::Now() { return test_clock_ ? clock_ : win::GetTic
 bool HeadlessBackend::NothingLeft() { return test_clock_ && scheduled_.empty(); }
 
 void HeadlessBackend::BusyWaitStep() {
-  if (test_clock_) MoveClockTo(clock_ + 1);
+  if (!test_clock_) return;
+  ++busy_wait_steps_;
+  MoveClockTo(clock_ + 1);
 }
 
 void HeadlessBackend::WaitEvents(int timeout_ms) {
@@ -74,7 +76,12 @@ void HeadlessBackend::WaitEvents(int timeout_ms) {
     usleep(useconds_t(ms) * 1000);
     return;
   }
-  if (scheduled_.empty()) return;
+  if (scheduled_.empty()) {
+    // Nothing can come: a wait with a limit lasts until it; one without
+    // would never end, and returns.
+    if (timeout_ms > 0) MoveClockTo(clock_ + std::uint32_t(timeout_ms));
+    return;
+  }
   std::uint32_t to = NextScheduled();
   if (timeout_ms > 0 && std::int32_t((clock_ + std::uint32_t(timeout_ms)) - to) < 0) {
     to = clock_ + std::uint32_t(timeout_ms);

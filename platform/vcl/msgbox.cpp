@@ -1,7 +1,8 @@
 // The modal message boxes: ShowMessage, Application->MessageBox and the
 // default error box. Each box is a small form of its own with the text, an
 // icon and its buttons; it runs a nested message loop until a button is
-// pressed, and timers, hot keys and clicks on other forms go on meanwhile.
+// pressed, and timers and hot keys go on meanwhile, and clicks on the other
+// forms too unless the application's boxes disable them.
 #include <algorithm>
 
 #include "text/gbk.h"

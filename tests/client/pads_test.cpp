@@ -7,6 +7,7 @@
 #include "client/dm.h"
 #include "client/main_form.h"
 #include "playback_support.h"
+#include "vcl/paint/color.h"
 #include "vcl/testing.h"
 
 namespace {
@@ -228,6 +229,46 @@ TEST_F(PadsTest, the_one_second_pause_ends_on_time_across_the_wrap_of_the_tick_c
   EXPECT_GE(waited, 1000u);
   EXPECT_LT(waited, 1100u);
   EXPECT_EQ(Form().BMnumEdit->Text(), "");
+}
+
+TEST_F(PadsTest, the_digits_of_the_code_keep_clear_of_the_code_box_s_frame) {
+  OpenNumberPad();
+  Press({8, 8, 8, 8}, Form().BMnumEdit);
+  const vcl::paint::Bitmap& frame = vcl::test::Snapshot(&Form());
+  const vcl::TEdit* box = Form().BMnumEdit;
+  const vcl::TPoint at = box->FormOrigin();
+  auto lit = [&](int x, int y, int above) {
+    vcl::paint::Pixel p = frame.At(at.x + x, at.y + y);
+    return vcl::paint::PixelR(p) > above || vcl::paint::PixelG(p) > above || vcl::paint::PixelB(p) > above;
+  };
+  // The frame's thickness, at the right end of the box where no digit is.
+  const int clear = box->Width - 6;
+  int top = 0, bottom = 0;
+  while (top < box->Height && lit(clear, top, 8)) ++top;
+  while (bottom < box->Height && lit(clear, box->Height - 1 - bottom, 8)) ++bottom;
+  // The rows inside the frame that hold any of the digits' white.
+  int first = -1, last = -1;
+  for (int y = top; y < box->Height - bottom; ++y)
+    for (int x = top; x < box->Width - top; ++x)
+      if (lit(x, y, 60)) {
+        if (first < 0) first = y;
+        last = y;
+      }
+  ASSERT_GE(first, 0) << "no digits";
+  // Two rows of the black ground at least between the frame and the digits.
+  EXPECT_GE(first - top, 2) << "frame " << top << ", digits from row " << first;
+  EXPECT_GE(box->Height - bottom - 1 - last, 2) << "frame " << bottom << ", digits to row " << last;
+}
+
+TEST_F(PadsTest, the_one_second_pause_sleeps_between_messages_instead_of_polling_the_queue) {
+  OpenNumberPad();
+  const int polls_before = vcl::test::Headless().BusyWaitSteps();
+  const std::uint32_t before = vcl::test::Now();
+  Press({9, 9, 9, 9, 9}, Form().BMnumEdit);
+  EXPECT_GE(vcl::test::Now() - before, 1000u);
+  // Polling finds the queue empty about once a millisecond; a pause that
+  // sleeps wakes for the timer's two ticks and the end of the second.
+  EXPECT_LE(vcl::test::Headless().BusyWaitSteps() - polls_before, 5);
 }
 
 }  // namespace

@@ -14,8 +14,9 @@ constexpr Pixel kGreen = MakePixel(0, 255, 0);
 constexpr Pixel kBlue = MakePixel(0, 0, 255);
 constexpr Pixel kWhite = MakePixel(255, 255, 255);
 
-// A bitmap file of a 40-byte (or larger) info header, built field by field,
-// so every test states exactly what it changes.
+// A bitmap file of an info header of 16 bytes or more, built field by field,
+// so every test states exactly what it changes; a header shorter than 40
+// bytes (OS/2 2.x) stops after its last whole field.
 struct BmpFile {
   std::int32_t width = 2, height = 2;
   std::uint16_t bpp = 24;
@@ -38,6 +39,7 @@ struct BmpFile {
     out[28] = std::uint8_t(bpp);
     put32(30, compression);
     put32(46, std::uint32_t(palette.size()));
+    if (header_size < 40) out.resize(14 + header_size);
     for (std::size_t i = 0; i < masks.size(); ++i) {
       if (header_size >= 52) put32(14 + 40 + 4 * i, masks[i]);
       else out.resize(out.size() + 4), put32(out.size() - 4, masks[i]);
@@ -76,6 +78,13 @@ TEST(Bmp, every_bit_depth_decodes_to_the_same_two_by_two_picture) {
        {.bpp = 1, .palette = {0xFF0000, 0x00FF00}, .pixels = {0x40, 0, 0, 0, 0x40, 0, 0, 0}}},
       {"RLE8", {.bpp = 8, .compression = 1, .palette = pal, .pixels = {1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 1}}},
       {"RLE4", {.bpp = 4, .compression = 2, .palette = pal, .pixels = {2, 0x23, 0, 0, 2, 0x01, 0, 1}}},
+      {"24 bits, OS/2 2.x header of 16 bytes",
+       {.header_size = 16, .pixels = {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0}}},
+      {"8 bits, OS/2 2.x header of 16 bytes",
+       {.bpp = 8, .header_size = 16, .palette = pal, .pixels = {2, 3, 0, 0, 0, 1, 0, 0}}},
+      {"RLE8, OS/2 2.x header of 64 bytes",
+       {.bpp = 8, .compression = 1, .header_size = 64, .palette = pal,
+        .pixels = {1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 1}}},
   };
   for (const Case& c : cases) {
     Bitmap b = DecodeBmp(c.file.Bytes());
@@ -166,6 +175,24 @@ TEST(Bmp, damaged_files_raise_the_picture_error) {
       {"RLE data cut short", rle_runs_off},
   };
   for (const Case& c : cases) EXPECT_THROW(DecodeBmp(c.bytes), vcl::EInvalidGraphic) << c.name;
+}
+
+TEST(Bmp, compression_3_is_bit_fields_in_a_windows_header_and_unsupported_huffman_in_an_os2_one) {
+  struct Case {
+    std::uint32_t header_size;
+    const char* message;
+  };
+  for (Case c : {Case{64, "unsupported compression"}, Case{24, "unsupported compression"},
+                 Case{40, "bit fields"}}) {
+    BmpFile f{.bpp = 1, .compression = 3, .header_size = c.header_size, .palette = {0xFF0000, 0x00FF00},
+              .pixels = {0x40, 0, 0, 0, 0x40, 0, 0, 0}};
+    try {
+      DecodeBmp(f.Bytes());
+      ADD_FAILURE() << c.header_size << ": decoded";
+    } catch (const vcl::EInvalidGraphic& e) {
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << c.header_size << ": " << e.Message();
+    }
+  }
 }
 
 TEST(Bmp, an_encoded_picture_decodes_to_itself) {

@@ -3,6 +3,11 @@
 //   sdl_probe LOG                  run under the backend the environment picks
 //   sdl_probe LOG --snapshot PNG   paint the form headless and save it
 //   sdl_probe LOG --hotkey VK      also register VK as hot key 7
+//   sdl_probe LOG --stray-x-error ERR  before "shown", make requests on a
+//                                  window that is gone (stderr to ERR)
+//   sdl_probe LOG --box MODE       the button opens a box once; its
+//                                  boxes disable the form (MODE "disable")
+//                                  or not ("keep")
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +19,8 @@
 #include "vcl/windows.h"
 
 using namespace vcl;
+
+void ProvokeStrayXErrors();
 
 namespace {
 
@@ -83,11 +90,43 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "--hotkey") Log("registered " + std::to_string(RegisterHotKey(form->Handle, 7, 0, std::atoi(argv[3]))));
-  form->OnShow = [form](TObject*) {
+  if (mode == "--stray-x-error" && !std::freopen(argv[3], "w", stderr)) return 2;
+  if (mode == "--box") {
+    Application->ModalBoxesDisableForms = std::string(argv[3]) == "disable";
+    Application->OnModalBoxOpened = [](ModalBox&) { Log("box up"); };
+    Application->OnModalBoxClosed = [](const ModalBox&) { Log("box closed"); };
+    form->button->OnClick = [](TObject*) {
+      static int clicks = 0;
+      Log("click");
+      if (clicks++ == 0) ShowMessage("box");
+    };
+  }
+  form->OnShow = [form, mode](TObject*) {
     form->edit->SetFocus();
+    if (mode == "--stray-x-error") ProvokeStrayXErrors();
     Log("shown");
   };
   Application->Run();
   Log("closed");
   return 0;
+}
+
+// Xlib's names clash with the class library's, so its header comes last.
+#include <X11/Xlib.h>
+
+// Events sent to a window that was destroyed a moment ago fail with
+// BadWindow, as a window manager's or a closed box's window can.
+void ProvokeStrayXErrors() {
+  ::Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return;
+  ::Window gone = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(dpy, gone);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = gone;
+  event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  for (int i = 0; i < 3; ++i) XSendEvent(dpy, gone, False, NoEventMask, &event);
+  XSync(dpy, False);
+  XCloseDisplay(dpy);
 }

@@ -67,6 +67,15 @@ bool WaitForLine(const fs::path& log, const std::string& line) {
   return false;
 }
 
+// Waits (up to ten seconds) until the log holds the text.
+bool WaitForText(const fs::path& log, const std::string& text) {
+  for (int i = 0; i < 200; ++i) {
+    if (ReadAll(log).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
 class RealWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -101,6 +110,18 @@ class RealWindow : public ::testing::Test {
   }
 
   static int X(const std::string& command) { return std::system(command.c_str()); }
+  // "shown" comes before the window takes input, and what is sent before
+  // that is lost: F1 goes to the probe's edit until the edit has seen it.
+  bool WaitUntilTakesInput(const std::string& log) {
+    for (int i = 0; i < 20; ++i) {
+      X("xdotool mousemove 300 300 key F1");
+      for (int j = 0; j < 10; ++j) {
+        if (ReadAll(dir_ / log).find("key 112\n") != std::string::npos) return true;
+        std::this_thread::sleep_for(50ms);
+      }
+    }
+    return false;
+  }
 
   static inline pid_t xvfb_ = -1;
   static inline std::string display_;
@@ -164,4 +185,39 @@ TEST_F(RealWindow, a_second_program_cannot_take_a_hot_key_the_first_holds) {
   EXPECT_EQ(ReadAll(dir_ / "second.log").find("hotkey 7"), std::string::npos);
   Stop(second);
   Stop(first);
+}
+
+TEST_F(RealWindow, a_stray_x_error_is_logged_once_and_the_program_goes_on) {
+  pid_t probe = Probe("probe.log", {"--stray-x-error", (dir_ / "errors.log").string()});
+  EXPECT_TRUE(WaitForLine(dir_ / "probe.log", "shown") && WaitUntilTakesInput("probe.log"));
+  X("xdotool mousemove 100 100 click 1");
+  EXPECT_TRUE(WaitForLine(dir_ / "probe.log", "click"));
+  EXPECT_EQ(Stop(probe), 0);
+  std::string errors = ReadAll(dir_ / "errors.log");
+  EXPECT_NE(errors.find("BadWindow"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("X_SendEvent"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("X error ignored"), errors.rfind("X error ignored")) << "logged once: " << errors;
+}
+
+// A click on the form while its box is up reaches it, or, when the
+// application's boxes disable the forms, is lost; either way the box's OK
+// (Return) closes it and the form takes clicks again.
+TEST_F(RealWindow, a_box_leaves_the_form_its_clicks_or_takes_them_as_the_application_says) {
+  for (std::string mode : {"keep", "disable"}) {
+    std::string log = mode + ".log";
+    pid_t probe = Probe(log, {"--box", mode});
+    bool up = WaitForLine(dir_ / log, "shown") && WaitUntilTakesInput(log);
+    X("xdotool mousemove 100 100 click 1");
+    up = up && WaitForLine(dir_ / log, "box up");
+    EXPECT_TRUE(up) << mode << ":\n" << ReadAll(dir_ / log);
+    if (up) {
+      X("xdotool mousemove 100 100 click 1 key Return");
+      EXPECT_TRUE(WaitForLine(dir_ / log, "box closed")) << mode;
+      X("xdotool mousemove 100 100 click 1");
+      std::string expected = mode == "keep" ? "key 112\nclick\nbox up\nclick\nbox closed\nclick\n"
+                                            : "key 112\nclick\nbox up\nbox closed\nclick\n";
+      EXPECT_TRUE(WaitForText(dir_ / log, expected)) << mode << ":\n" << ReadAll(dir_ / log);
+    }
+    EXPECT_EQ(Stop(probe), 0) << mode;
+  }
 }

@@ -76,3 +76,34 @@ TEST(Style, dialog_controls_look_as_the_classic_scheme_draws_them) {
   auto result = CompareWithGolden(b, kGolden + "/dialog_controls.png");
   EXPECT_TRUE(result) << result.message;
 }
+
+TEST(Style, a_group_box_caption_at_the_top_edge_is_drawn_whole_below_it) {
+  const Font f = Dialog();
+  for (const char* caption : {"客户端设置", "遥控器按键功能映射"}) {
+    const std::string gbk = text::Utf8ToGbk(caption);
+    const int width = MeasureText(f, gbk).width;
+    // The rows of ink in the caption's columns: inside a group box at the
+    // top of the picture, and the same text drawn where nothing cuts it.
+    auto ink_rows = [&](const Bitmap& b, int left) {
+      int first = -1, last = -1;
+      for (int y = 0; y < 20; ++y)
+        for (int x = left; x < left + width; ++x)
+          if (PixelR(b.At(x, y)) < 0x90) {
+            if (first < 0) first = y;
+            last = y;
+          }
+      return std::pair{first, last};
+    };
+    Bitmap box(width + 40, 40, ColorToPixel(kFace));
+    Canvas bc(box);
+    style::GroupBox(bc, box.Bounds(), gbk, f, kFace);
+    Bitmap free(width + 40, 40, ColorToPixel(kFace));
+    Canvas fc(free);
+    fc.DrawText({8, 0, width + 40, 16}, gbk, f, {.valign = VAlign::Bottom});
+    auto [top, bottom] = ink_rows(box, 8);
+    auto [free_top, free_bottom] = ink_rows(free, 8);
+    ASSERT_GE(top, 0) << caption;
+    EXPECT_GE(top, 1) << caption << ": the caption touches the top edge";
+    EXPECT_EQ(bottom - top, free_bottom - free_top) << caption << ": rows of the caption are cut";
+  }
+}

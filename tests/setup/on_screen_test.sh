@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The setup program on a real window under a virtual X server, worked with
 # xdotool as an installer would: keys in the key boxes, a check box, OK or
-# Cancel. Usage: on_screen_test.sh ok|cancel (E2E_SOURCE, E2E_BUILD set).
+# Cancel, or clicks on the form while its error box is up, which it must not
+# take. Usage: on_screen_test.sh ok|cancel|under-box (E2E_SOURCE, E2E_BUILD set).
 source "$E2E_SOURCE/tests/e2e/lib.sh"
-mode=${1:?ok or cancel}
+mode=${1:?ok, cancel or under-box}
 run='Software\Microsoft\Windows\CurrentVersion\Run'
 
 mkdir -p "$program" "$TUNEDESK_DESKTOP"
@@ -62,6 +63,28 @@ case $mode in
     [ -f "$link" ] || fail "no desktop shortcut"
     lnkinfo "$link" | grep -qF "$program/Tunedesk.exe" || fail "the shortcut does not point at the room client"
     [ "$(cat "$TUNEDESK_HOSTNAME_FILE")" = Room1 ] || fail "computer name not set"
+    ;;
+  under-box)
+    # Without rights on the Run key, OK with autostart fails with the
+    # registry error box and the form stays open.
+    chmod 444 "$TUNEDESK_REGISTRY/HKEY_LOCAL_MACHINE.reg"
+    at 273 83   # CheckBox2
+    at 355 406  # okButton
+    wait_for 10 bash -c "[ \$(xdotool search --onlyvisible --name . | wc -l) -ge 2 ]" || fail "no error box"
+    shot error-box
+    # Under the box the form takes no click: neither unticking autostart
+    # and OK again (which would save), nor Cancel.
+    at 273 83
+    at 355 406
+    at 443 405
+    key Return  # the box's OK
+    wait_for 10 bash -c "[ \$(xdotool search --onlyvisible --name . | wc -l) -le 1 ]" || fail "the box stayed"
+    kill -0 "$setup_pid" 2>/dev/null || fail "a click under the box ended the program"
+    shot after-the-box
+    at 443 405  # CancelButton, now taken
+    ended 10
+    [ ! -s "$program/Tunecfg.ini" ] || fail "a click under the box saved the settings file"
+    [ "$(cat "$TUNEDESK_HOSTNAME_FILE")" = before ] || fail "a click under the box set the computer name"
     ;;
   cancel)
     at 443 405  # CancelButton

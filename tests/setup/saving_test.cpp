@@ -195,6 +195,51 @@ TEST_F(Saving, a_read_only_settings_file_is_reported_once_and_the_rest_goes_on) 
   EXPECT_TRUE(Ended());
 }
 
+TEST_F(Saving, while_the_failure_message_is_up_the_form_takes_no_click_key_or_close) {
+  WriteSettings("[TunedeskSet]\r\nRoomName=Room3\r\n");
+  chmod(SettingsFile().c_str(), 0444);
+  Start();
+  int opened = 0;
+  vcl::test::OnModalBox([&](vcl::ModalBox&) {
+    if (++opened > 1) return;  // a second box only comes from a second OK
+    vcl::test::Click(Form()->okButton);
+    vcl::test::Click(Form()->CancelButton);
+    vcl::test::RequestClose(Form());
+    vcl::test::Click(Box(5));
+    vcl::test::PressKey(vcl::VK_F1);
+    EXPECT_FALSE(Ended());
+    EXPECT_EQ(Hostname(), "before\n") << "the interrupted OK went on";
+    vcl::test::PressBox();
+  });
+  PressOk();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(vcl::test::ModalBoxes().size(), 1u);
+  EXPECT_EQ(Box(5)->Text(), "0");
+  EXPECT_EQ(Hostname(), "Room3\n");
+  EXPECT_TRUE(Ended());
+}
+
+TEST_F(Saving, while_the_registry_error_is_up_a_second_ok_saves_nothing) {
+  chmod(RegistryFile().c_str(), 0444);
+  Start();
+  Form()->CheckBox2->Checked = true;
+  int opened = 0;
+  vcl::test::OnModalBox([&](vcl::ModalBox&) {
+    if (++opened > 1) return;
+    vcl::test::Click(Form()->CheckBox2);  // autostart off, which would pass
+    vcl::test::Click(Form()->okButton);
+    EXPECT_EQ(Settings(), "");
+    vcl::test::PressBox();
+  });
+  PressOk();
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(Form()->CheckBox2->Checked);
+  EXPECT_EQ(Settings(), "");
+  EXPECT_EQ(Hostname(), "before\n");
+  EXPECT_FALSE(Ended());
+  EXPECT_TRUE(Form()->Showing);
+}
+
 TEST_F(Saving, without_rights_on_the_run_key_setting_autostart_fails_with_the_form_open) {
   chmod(RegistryFile().c_str(), 0444);
   Start();

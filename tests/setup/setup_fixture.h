@@ -42,11 +42,10 @@ class SetupProgram : public ::testing::Test {
     unsetenv("TUNEDESK_HOSTNAME_FILE");
   }
 
-  // What SetupMain does before its loop: the form is created (and loads the
-  // settings) and shown.
+  // What SetupMain does before its loop: the application is set up, the
+  // form is created (and loads the settings) and shown.
   mainUnit::TMainForm* Start() {
-    vcl::Application->Title = mainUnit::kTitle;
-    vcl::Application->CreateForm(mainUnit::MainForm);
+    mainUnit::StartProgram();
     mainUnit::MainForm->Show();
     vcl::test::RunUntilIdle();
     return mainUnit::MainForm;

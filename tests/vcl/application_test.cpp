@@ -145,6 +145,55 @@ TEST_F(App, a_message_box_runs_a_nested_loop_in_which_timers_hot_keys_and_clicks
   EXPECT_EQ(test::CurrentBox(), nullptr);
 }
 
+TEST_F(App, boxes_that_disable_the_forms_drop_their_clicks_keys_and_close_requests_but_not_timers_or_hot_keys) {
+  Application->ModalBoxesDisableForms = true;
+  ASSERT_TRUE(RegisterHotKey(form->Handle, 1020, 0, VK_F5));
+  auto* edit = new TEdit(form);
+  edit->Left = 100;
+  std::vector<WORD> keys;
+  edit->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { keys.push_back(key); };
+  int clicks = 0, closes = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  form->OnCloseQuery = [&](TObject*, bool& can_close) {
+    ++closes;
+    can_close = false;
+  };
+  edit->SetFocus();
+  test::RunUntilIdle();
+  test::OnModalBox([&](ModalBox&) {
+    test::Click(button);
+    test::Click(edit);
+    test::PressKey('A');
+    test::RequestClose(form);
+    // A key that was queued for the form before the box opened is lost too.
+    PostMessage(edit->Handle, WM_KEYDOWN, 'B', 0);
+    test::AdvanceClock(1000);
+    test::PressKey(VK_F5);
+    EXPECT_EQ(clicks, 0);
+    test::PressBox();
+  });
+  ShowMessage("busy");
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(form->hot_keys, std::vector<WPARAM>{1020});
+  // The box gone, the form takes input again, and the session's end
+  // reaches it even under a box.
+  test::Click(button);
+  test::Click(edit);
+  test::PressKey('C');
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(keys, std::vector<WORD>{'C'});
+  test::OnModalBox([&](ModalBox&) {
+    Application->InputCloseRequest(form->Handle, true);
+    test::RunUntilIdle();
+    test::PressBox();
+  });
+  ShowMessage("ending");
+  EXPECT_EQ(closes, 1);
+}
+
 TEST_F(App, a_box_can_be_pressed_later_from_a_scheduled_action_or_with_enter) {
   test::Schedule(1200, [] { test::PressKey(VK_RETURN); });
   EXPECT_EQ(Application->MessageBox("text", "caption", MB_OK | MB_ICONINFORMATION), IDOK);

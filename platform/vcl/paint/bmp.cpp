@@ -61,19 +61,23 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
   int bpp;
   std::uint32_t compression = kRgb, colours_used = 0;
   bool core = header_size == 12;
+  // The OS/2 2.x header starts as the Windows one but may stop after any
+  // field from the bit count on (16 bytes at least); the fields it leaves
+  // out are 0. Its full length, 64, is no Windows header's.
+  bool os2 = (header_size >= 16 && header_size < 40) || header_size == 64;
   if (core) {
     width = r.U16(h0 + 4);
     height = std::int16_t(r.U16(h0 + 6));
     if (r.U16(h0 + 8) != 1) Bad("planes is not 1");
     bpp = r.U16(h0 + 10);
-  } else if (header_size >= 40 && header_size <= 1024) {
+  } else if (os2 || (header_size >= 40 && header_size <= 1024)) {
     if (!r.Has(h0, header_size)) Bad("the info header is cut short");
     width = std::int32_t(r.U32(h0 + 4));
     height = std::int32_t(r.U32(h0 + 8));
     if (r.U16(h0 + 12) != 1) Bad("planes is not 1");
     bpp = r.U16(h0 + 14);
-    compression = r.U32(h0 + 16);
-    colours_used = r.U32(h0 + 32);
+    if (header_size >= 20) compression = r.U32(h0 + 16);
+    if (header_size >= 36) colours_used = r.U32(h0 + 32);
   } else {
     Bad("unknown info header size " + std::to_string(header_size));
   }
@@ -89,6 +93,9 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
   if (compression == kRle8 && bpp != 8) Bad("RLE8 needs 8 bits a pixel");
   if (compression == kRle4 && bpp != 4) Bad("RLE4 needs 4 bits a pixel");
   if (rle && top_down) Bad("a compressed bitmap cannot be top-down");
+  // OS/2 has no bit fields: its compression 3 is Huffman coding and 4 is
+  // RLE24, neither of which is decoded here.
+  if (os2 && !rle && compression != kRgb) Bad("unsupported compression " + std::to_string(compression));
   bool fields = compression == kBitFields || compression == kAlphaBitFields;
   if (fields && bpp != 16 && bpp != 32) Bad("bit fields need 16 or 32 bits a pixel");
   if (!rle && !fields && compression != kRgb) Bad("unsupported compression " + std::to_string(compression));

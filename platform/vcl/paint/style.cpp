@@ -118,7 +118,9 @@ void GroupBox(Canvas& canvas, const Rect& r, std::string_view caption_gbk, const
   canvas.FrameRect({frame.left + 1, frame.top + 1, frame.right, frame.bottom}, kHighlight);
   if (caption_gbk.empty()) return;
   TextSize size = MeasureText(font, caption_gbk);
-  Rect text = Rect::FromSize(r.left + 8, r.top, size.width, size.height).Intersect(r);
+  // The Chinese faces' ideographs reach the top of their line: one row
+  // down, a caption at the top of a form does not touch the form's edge.
+  Rect text = Rect::FromSize(r.left + 8, r.top + 1, size.width, size.height).Intersect(r);
   TextFormat f;
   f.transparent = false;
   f.background = background;

@@ -1,6 +1,8 @@
 // The real window: SDL2 for windows, frames, mouse, keys and display
 // modes; X11 directly for system-wide hot keys and the window manager's
 // border icons, which SDL does not offer.
+#include <poll.h>
+#include <signal.h>
 #include <time.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "vcl/forms.h"
 #include "vcl/paint/png.h"
 #include "vcl/sdl/keymap.h"
+#include "vcl/sdl/x11_errors.h"
 #include "vcl/sdl/x11_hotkeys.h"
 
 // X11's headers define macros (None, Bool, Status...) that would clash
@@ -103,7 +106,11 @@ class SdlBackend final : public Backend {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
     video_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "x11") == 0) hot_keys_ = std::make_unique<X11HotKeys>();
+    if (driver && std::strcmp(driver, "x11") == 0) {
+      // In place of SDL's own handler, which ends the program.
+      InstallXErrorHandler();
+      hot_keys_ = std::make_unique<X11HotKeys>();
+    }
     last_input_ = Now();
     SDL_StartTextInput();
   }
@@ -207,23 +214,32 @@ class SdlBackend final : public Backend {
   }
 
   void WaitEvents(int timeout_ms) override {
-    std::uint32_t start = Now();
+    if (timeout_ms == 0) {
+      Pump();
+      return;
+    }
+    const std::uint32_t start = Now();
     while (true) {
-      bool any = Pump();
-      if (any || timeout_ms == 0) return;
-      std::uint32_t waited = Now() - start;
-      if (timeout_ms > 0 && waited >= std::uint32_t(timeout_ms)) return;
-      // Hot keys arrive on a connection of their own, so the wait is cut
-      // into short slices in which both are looked at.
-      int slice = 10;
-      if (timeout_ms > 0) slice = std::min<int>(slice, timeout_ms - int(waited));
-      SDL_Event event;
-      if (video_ && SDL_WaitEventTimeout(&event, slice)) {
-        Handle(event);
-        Pump();
-        return;
+      // A signal that ends the session becomes an event in SDL's queue,
+      // which no descriptor shows: it is held off from the last look at
+      // the queue until the sleep, which it then interrupts.
+      SignalsHeld held;
+      if (Pump()) return;
+      int left = -1;
+      if (timeout_ms > 0) {
+        std::uint32_t waited = Now() - start;
+        if (waited >= std::uint32_t(timeout_ms)) return;
+        left = timeout_ms - int(waited);
       }
-      if (!video_) SDL_Delay(slice);
+      // The screen-saver request is due at a time of its own.
+      if (asked_screen_saver_) {
+        std::uint32_t since = Now() - last_input_;
+        int until_ask = since >= kScreenSaverAskMs ? 0 : int(kScreenSaverAskMs - since);
+        if (left < 0 || until_ask < left) left = until_ask;
+      }
+      // Events come on two connections, the windows' and the hot keys':
+      // sleep on both at once until either has something or time is up.
+      if (!SleepOnConnections(left, held.Previous())) return;
     }
   }
 
@@ -340,6 +356,71 @@ class SdlBackend final : public Backend {
     if (!shown.empty()) SDL_UpdateWindowSurfaceRects(w.window, shown.data(), int(shown.size()));
   }
 
+  // The windows' connection to the X server, known once a window exists.
+  ::Display* WindowDisplay() {
+    if (window_display_ || !hot_keys_) return window_display_;
+    for (auto& [hwnd, w] : windows_) {
+      SDL_SysWMinfo info;
+      SDL_VERSION(&info.version);
+      if (w.window && SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        window_display_ = info.info.x11.display;
+        break;
+      }
+    }
+    return window_display_;
+  }
+
+  // Blocks the signals that end the session while alive.
+  class SignalsHeld {
+   public:
+    SignalsHeld() {
+      sigset_t ending;
+      sigemptyset(&ending);
+      sigaddset(&ending, SIGTERM);
+      sigaddset(&ending, SIGINT);
+      sigprocmask(SIG_BLOCK, &ending, &previous_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    const sigset_t* Previous() const { return &previous_; }
+
+   private:
+    sigset_t previous_;
+  };
+
+  // Sleeps, with the signal mask `during`, until one of the connections has
+  // input or timeout_ms passes (negative: no limit). False when the time is
+  // up or a signal came.
+  bool SleepOnConnections(int timeout_ms, const sigset_t* during) {
+    ::Display* windows = WindowDisplay();
+    if (video_ && !windows) {
+      // No window to learn the connection from (or not X11): SDL waits.
+      SDL_Event event;
+      sigset_t held;
+      sigprocmask(SIG_SETMASK, during, &held);
+      bool got = SDL_WaitEventTimeout(&event, timeout_ms < 0 ? -1 : timeout_ms);
+      sigprocmask(SIG_SETMASK, &held, nullptr);
+      if (got) Handle(event);
+      return got;
+    }
+    pollfd fds[2];
+    nfds_t n = 0;
+    if (windows) {
+      // Events that Xlib read while waiting for a reply lie in its queue,
+      // not on the socket.
+      if (XEventsQueued(windows, QueuedAlready) > 0) return true;
+      XFlush(windows);
+      fds[n++] = {ConnectionNumber(windows), POLLIN, 0};
+    }
+    if (hot_keys_ && hot_keys_->Fd() >= 0) {
+      if (hot_keys_->Queued()) return true;
+      fds[n++] = {hot_keys_->Fd(), POLLIN, 0};
+    }
+    timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    return ppoll(fds, n, timeout_ms < 0 ? nullptr : &limit, during) > 0;
+  }
+
   // Takes every event that is waiting; true when there was one.
   bool Pump() {
     bool any = false;
@@ -406,7 +487,7 @@ class SdlBackend final : public Backend {
         // main window is asked to close, as Windows asks before it ends.
         for (auto& [hwnd, w] : windows_) {
           if (!w.spec.modal_box) {
-            Application->InputCloseRequest(hwnd);
+            Application->InputCloseRequest(hwnd, true);
             break;
           }
         }
@@ -418,6 +499,7 @@ class SdlBackend final : public Backend {
 
   bool video_ = false;
   std::unique_ptr<X11HotKeys> hot_keys_;
+  ::Display* window_display_ = nullptr;
   std::map<HWND, Window> windows_;
   std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;
   std::optional<SDL_DisplayMode> wanted_mode_;

@@ -3,19 +3,11 @@
 #include <X11/Xlib.h>
 
 #include "vcl/sdl/keymap.h"
+#include "vcl/sdl/x11_errors.h"
 
 namespace vcl::sdl {
 
 namespace {
-
-// Xlib reports a refused grab asynchronously, through the error handler;
-// the grab sequence syncs and then reads this flag. One GUI thread only.
-bool g_access_refused = false;
-
-int OnXError(::Display*, XErrorEvent* e) {
-  if (e->error_code == BadAccess) g_access_refused = true;
-  return 0;
-}
 
 // The lock modifiers a grab must be repeated for: none, Num Lock (Mod2),
 // Caps Lock, and both.
@@ -42,6 +34,8 @@ bool X11HotKeys::Connected() const { return display_->dpy != nullptr; }
 
 int X11HotKeys::Fd() const { return display_->dpy ? ConnectionNumber(display_->dpy) : -1; }
 
+bool X11HotKeys::Queued() const { return display_->dpy && XEventsQueued(display_->dpy, QueuedAlready) > 0; }
+
 bool X11HotKeys::Grab(WORD vk) {
   ::Display* dpy = display_->dpy;
   if (!dpy) return false;
@@ -49,20 +43,20 @@ bool X11HotKeys::Grab(WORD vk) {
   KeyCode code = keysym ? XKeysymToKeycode(dpy, keysym) : 0;
   if (code == 0 || grabbed_.count(code)) return false;
   Window root = DefaultRootWindow(dpy);
+  // Xlib reports a refused grab later, through the error handler: the trap
+  // takes it once the requests are synced. Errors of earlier requests are
+  // synced out first, so that they are not taken for the grab's.
   XSync(dpy, False);
-  g_access_refused = false;
-  auto previous = XSetErrorHandler(OnXError);
+  XErrorTrap trap(dpy);
   for (unsigned mods : kLockCombinations) XGrabKey(dpy, code, mods, root, False, GrabModeAsync, GrabModeAsync);
   XSync(dpy, False);
-  bool refused = g_access_refused;
-  if (refused) {
+  if (trap.Refused()) {
     // Take back the combinations that did succeed; ungrabbing one we never
     // held does nothing.
     for (unsigned mods : kLockCombinations) XUngrabKey(dpy, code, mods, root);
     XSync(dpy, False);
+    return false;
   }
-  XSetErrorHandler(previous);
-  if (refused) return false;
   grabbed_[code] = vk;
   return true;
 }

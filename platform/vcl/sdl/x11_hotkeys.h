@@ -32,6 +32,9 @@ class X11HotKeys {
   void Poll(const std::function<void(WORD vk, bool down)>& report);
   // The connection's file descriptor, to wait on; -1 without a display.
   int Fd() const;
+  // Whether events already read from the connection wait in Xlib's queue
+  // (the descriptor does not show them).
+  bool Queued() const;
 
  private:
   struct Display;
