@@ -3,6 +3,7 @@
 // and ends when the socket closes or the room client is gone.
 //
 //   reeldrv-card --parent PID     (started by the driver, card_link.cpp)
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -16,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "card_player.h"
 #include "card_protocol.h"
-#include "mpv_card.h"
 
 namespace {
 
@@ -32,6 +33,39 @@ void UseCardDisplay() {
   setenv("DISPLAY", display, 1);
   unsetenv("WAYLAND_DISPLAY");
 }
+
+// The player library beside this program (card_player.h).
+class Player {
+ public:
+  bool Load() {
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return false;
+    std::string folder(self, static_cast<size_t>(length));
+    folder.erase(folder.rfind('/') + 1);
+    void* library = dlopen((folder + "reeldrv-player.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return false;
+    auto create = reinterpret_cast<ReelPlayerCreateFn>(dlsym(library, "ReelPlayerCreate"));
+    run_ = reinterpret_cast<ReelPlayerRunFn>(dlsym(library, "ReelPlayerRun"));
+    destroy_ = reinterpret_cast<ReelPlayerDestroyFn>(dlsym(library, "ReelPlayerDestroy"));
+    if (create == nullptr || run_ == nullptr || destroy_ == nullptr) return false;
+    player_ = create();
+    return player_ != nullptr;
+  }
+  ~Player() {
+    // Ending the player completes what it writes (a WAV file of a test).
+    if (player_ != nullptr) destroy_(player_);
+  }
+  bool Loaded() const { return player_ != nullptr; }
+  int64_t Run(const Request& request, const char* name) {
+    return run_(player_, request.command, request.stream, request.word, request.param, name);
+  }
+
+ private:
+  ReelPlayer* player_ = nullptr;
+  ReelPlayerRunFn run_ = nullptr;
+  ReelPlayerDestroyFn destroy_ = nullptr;
+};
 
 bool Send(int socket, uint32_t sequence, int64_t result) {
   Answer answer{reeldrv::card::kVersion, sequence, result};
@@ -52,9 +86,7 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   UseCardDisplay();
 
-  std::unique_ptr<reeldrv::MpvCard> card = reeldrv::MpvCard::Create();
-  if (!card) return 1;
-
+  Player player;
   std::vector<char> buffer(reeldrv::card::kMaxRequest);
   for (;;) {
     ssize_t got = recv(socket, buffer.data(), buffer.size(), 0);
@@ -68,13 +100,16 @@ int main(int argc, char** argv) {
       continue;
     }
     if (request.command == reeldrv::card::kHello) {
+      // The decoder loads now that the room client is up and asks for it.
+      if (!player.Loaded() && !player.Load()) return 1;
       if (!Send(socket, request.sequence, reeldrv::card::kVersion)) break;
       continue;
     }
+    if (!player.Loaded()) break;  // a driver that did not say hello
     std::optional<std::string> name;
     if (request.nameLength > 0) name.emplace(buffer.data() + sizeof request, request.nameLength);
-    reeldrv::Command command{request.command, request.stream, request.word, static_cast<intptr_t>(request.param)};
-    if (!Send(socket, request.sequence, card->Run(command, name))) break;
+    int64_t result = player.Run(request, name ? name->c_str() : nullptr);
+    if (!Send(socket, request.sequence, result)) break;
   }
   return 0;
 }
