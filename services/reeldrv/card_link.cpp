@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -14,7 +15,6 @@
 #include <cerrno>
 #include <string>
 
-#include "card_protocol.h"
 #include "song_path.h"
 
 extern char** environ;
@@ -81,26 +81,41 @@ bool CardLink::Start() {
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return false;
   // The card's end goes to a number above the one it is given, so that the
   // copy onto that number is a real one and loses close-on-exec.
-  int cardEnd = fcntl(pair[1], F_DUPFD_CLOEXEC, card::kSocketFd + 1);
+  int cardEnd = fcntl(pair[1], F_DUPFD_CLOEXEC, card::kSharedFd + 1);
   close(pair[1]);
-  if (cardEnd < 0) {
+  // A fresh page for each card process: what a dead one wrote is not read.
+  int page = memfd_create("reeldrv-card", MFD_CLOEXEC);
+  int cardPage = page >= 0 ? fcntl(page, F_DUPFD_CLOEXEC, card::kSharedFd + 1) : -1;
+  if (page >= 0) close(page);
+  void* mapped = MAP_FAILED;
+  if (cardPage >= 0 && ftruncate(cardPage, card::kSharedSize) == 0) {
+    mapped = mmap(nullptr, card::kSharedSize, PROT_READ, MAP_SHARED, cardPage, 0);
+  }
+  if (cardEnd < 0 || mapped == MAP_FAILED) {
     close(pair[0]);
+    if (cardEnd >= 0) close(cardEnd);
+    if (cardPage >= 0) close(cardPage);
+    if (mapped != MAP_FAILED) munmap(mapped, card::kSharedSize);
     return false;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, cardEnd, card::kSocketFd);
+  posix_spawn_file_actions_adddup2(&actions, cardPage, card::kSharedFd);
   std::string parent = std::to_string(getpid());
   char* argv[] = {program_.data(), const_cast<char*>("--parent"), parent.data(), nullptr};
   pid_t pid = -1;
   int spawned = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(cardEnd);
+  close(cardPage);
   if (spawned != 0) {
     close(pair[0]);
+    munmap(mapped, card::kSharedSize);
     return false;
   }
   socket_ = pair[0];
+  shared_ = static_cast<card::Shared*>(mapped);
   pid_ = pid;
   greeted_ = false;
   return true;
@@ -109,6 +124,8 @@ bool CardLink::Start() {
 void CardLink::End(std::chrono::milliseconds grace) {
   if (socket_ >= 0) close(socket_);
   socket_ = -1;
+  if (shared_ != nullptr) munmap(shared_, card::kSharedSize);
+  shared_ = nullptr;
   if (pid_ > 0) {
     // Its socket closed, a card process that still works ends by itself.
     if (grace.count() == 0 || !WaitForExit(pid_, grace)) {
@@ -192,6 +209,10 @@ intptr_t CardLink::Run(const Command& command) {
     return lastHandle_;
   }
   if (!Ready()) return 0;
+  if (command.command == REELDRV_CMD_GET && command.word == REELDRV_VALUE_POSITION && shared_ != nullptr) {
+    uint64_t written = shared_->writtenMs.load(std::memory_order_acquire);
+    if (card::MonotonicMs() - written <= card::kSharedFreshMs) return shared_->position.load(std::memory_order_relaxed);
+  }
   return Ask(command.command, command.stream, command.word, command.param, "", kAnswerWait).value_or(0);
 }
 

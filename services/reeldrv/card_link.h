@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 
+#include "card_protocol.h"
 #include "command.h"
 
 namespace reeldrv {
@@ -48,6 +49,7 @@ class CardLink {
 
   std::string program_;
   int socket_ = -1;
+  card::Shared* shared_ = nullptr;  // the running card process's page
   pid_t pid_ = -1;
   bool greeted_ = false;  // the running card process answered its hello
   bool broken_ = false;   // a card process could not start: none is started again

@@ -2,10 +2,16 @@
 // other. Each request and each answer is one datagram of a SOCK_SEQPACKET
 // socket pair, so a message arrives whole or not at all; the driver sends
 // one request and waits, for a bounded time, for its one answer.
+//
+// The position, which the room client polls twice a second, is also kept
+// by the card process in a page it shares with the driver, so that a poll
+// costs no round trip while the card decodes.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 namespace reeldrv::card {
 
@@ -40,5 +46,25 @@ constexpr size_t kMaxRequest = sizeof(Request) + kMaxName;
 
 // The file descriptor on which the card process finds its end of the pair.
 constexpr int kSocketFd = 3;
+
+// The shared page: the position as a get of 0x206 answers it, and when it
+// was last written (ms of CLOCK_MONOTONIC). The card writes the position
+// after every command, before its answer, and at least every kSharedEvery;
+// the driver takes it only while it is younger than kSharedFresh, and
+// otherwise asks, so a card process that hangs is still found out.
+struct Shared {
+  std::atomic<uint32_t> position;
+  std::atomic<uint64_t> writtenMs;
+};
+constexpr int kSharedFd = 4;
+constexpr size_t kSharedSize = 4096;
+constexpr uint64_t kSharedEveryMs = 20;
+constexpr uint64_t kSharedFreshMs = 1000;
+
+inline uint64_t MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
+}
 
 }  // namespace reeldrv::card

@@ -202,11 +202,11 @@ uint32_t MpvCard::Open(uint32_t handle, const std::optional<std::string>& name) 
   }
   if (entry_ >= 0) {
     phase_ = Phase::Loading;
+    opened_ = Clock::now();
+    // A file that loads slowly (a busy share) goes on loading after this
+    // wait: it is opened, and plays once it has loaded.
     changed_.wait_for(guard, kOpenWait, [this] { return phase_ != Phase::Loading; });
   }
-  // A file that loads slowly (a busy share) goes on loading: it is opened,
-  // and plays once it has loaded.
-  opened_ = Clock::now();
   return handle;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -62,7 +63,8 @@ TEST_F(CardProcessTest, a_card_process_killed_during_a_song_ends_that_song_and_t
   pid_t card = PlaySong();
   ASSERT_NE(card, -1);
   ASSERT_EQ(kill(card, SIGKILL), 0);
-  EXPECT_EQ(FMPGet(0, 0x206), 0u);  // the song is over
+  // The song is over as soon as the driver sees the card process gone.
+  EXPECT_EQ(PollPosition(0, [](uint32_t p) { return p == 0; }, 5s), 0u);
   NextSongPlays(card);
 }
 
@@ -71,10 +73,17 @@ TEST_F(CardProcessTest, a_hung_card_process_is_given_up_within_the_bounded_wait_
   pid_t card = PlaySong();
   ASSERT_NE(card, -1);
   ASSERT_EQ(kill(card, SIGSTOP), 0);
-  auto asked = Clock::now();
-  EXPECT_EQ(FMPGet(0, 0x206), 0u);
-  // The wait is one second; a hang would be for ever.
-  EXPECT_LT(Clock::now() - asked, 5s);
+  // Each poll is answered within the bounded wait (a second), and soon the
+  // song counts as over; a hang would be for ever.
+  auto longest = Clock::duration::zero();
+  uint32_t position = 1;
+  for (auto until = Clock::now() + 10s; position != 0 && Clock::now() < until;) {
+    auto asked = Clock::now();
+    position = FMPGet(0, 0x206);
+    longest = std::max(longest, Clock::now() - asked);
+  }
+  EXPECT_EQ(position, 0u);
+  EXPECT_LT(longest, 5s);
   // The room client's commands go on being answered at once meanwhile.
   EXPECT_EQ(FMPGet(0, 0x503), 200u * 0x10001);
   NextSongPlays(card);
