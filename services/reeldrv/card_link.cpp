@@ -30,9 +30,12 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kStartWait = 10s;
 // The card waits up to 5 s for a file to load (mpv_card.cpp).
 constexpr auto kOpenWait = 7s;
-// Every other command is answered from what the card process already
-// knows; a card process that takes longer than this is hung, and ended.
-constexpr auto kAnswerWait = 1s;
+// A get is answered from what the card process already knows; a card
+// process that takes longer than this to answer one is hung, and ended.
+constexpr auto kGetWait = 1s;
+// The other commands reach the player itself, which can be slow to take
+// them on a busy machine (while it opens its video window, say).
+constexpr auto kCommandWait = 5s;
 // How long a closing driver lets the card process finish its file.
 constexpr auto kCloseGrace = 3s;
 
@@ -213,7 +216,8 @@ intptr_t CardLink::Run(const Command& command) {
     uint64_t written = shared_->writtenMs.load(std::memory_order_acquire);
     if (card::MonotonicMs() - written <= card::kSharedFreshMs) return shared_->position.load(std::memory_order_relaxed);
   }
-  return Ask(command.command, command.stream, command.word, command.param, "", kAnswerWait).value_or(0);
+  auto wait = command.command == REELDRV_CMD_GET ? kGetWait : kCommandWait;
+  return Ask(command.command, command.stream, command.word, command.param, "", wait).value_or(0);
 }
 
 }  // namespace reeldrv

@@ -52,9 +52,11 @@ class MpvCardTest : public ::testing::Test {
   }
 
   // Plays the song through into a WAV file and reads what was heard. The
-  // WAV is written as fast as the sound is decoded, so the settings must be
-  // in place before the first of it: they are made while the new stream is
-  // paused, and a seek to the start then drops what was decoded ahead.
+  // WAV is written as fast as the sound is decoded, and what the player
+  // decoded ahead before the settings were made can reach it before they
+  // apply: so the settings are made while the new stream is paused, a seek
+  // to the start follows, and only the last three seconds of the WAV, the
+  // whole song played after that seek, are listened to (Heard).
   drivers_test::Wav Hear(const std::string& song, const std::function<void(uint16_t)>& settings) {
     std::string wav = drivers_test::TemporaryFolder() + "/heard.wav";
     std::remove(wav.c_str());
@@ -66,6 +68,12 @@ class MpvCardTest : public ::testing::Test {
     PollPosition(stream, [](uint32_t p) { return p == 0; }, 10s);
     CloseFMPDriver();  // the WAV file is complete once the player is gone
     return drivers_test::ReadWav(wav);
+  }
+
+  // The level of a tone in the middle of the song as played last.
+  static double Heard(const drivers_test::Wav& wav, int channel, double hertz) {
+    double end = drivers_test::Seconds(wav);
+    return drivers_test::ToneLevel(wav, channel, hertz, end - 2.0, end - 0.5);
   }
 
   int32_t length_ = 0;
@@ -184,9 +192,9 @@ TEST_F(MpvCardTest, the_chosen_audio_track_is_heard_and_the_choice_ends_with_the
   drivers_test::Wav chosen = Hear(song, [](uint16_t stream) { EXPECT_EQ(FMPSelectStream(stream, 0x24, 2), 1u); });
   EXPECT_EQ(kind_, 3);
   ASSERT_GT(drivers_test::Seconds(chosen), 2.5);
-  double heard = drivers_test::ToneLevel(chosen, 0, 600, 0.5, 2.5);
+  double heard = Heard(chosen, 0, 600);
   EXPECT_GT(heard, 0.01);
-  EXPECT_LT(drivers_test::ToneLevel(chosen, 0, 300, 0.5, 2.5), heard / 20);
+  EXPECT_LT(Heard(chosen, 0, 300), heard / 20);
 
   // A track the file lacks is refused instead of silencing the song.
   std::string wav = drivers_test::TemporaryFolder() + "/next.wav";
@@ -204,11 +212,10 @@ TEST_F(MpvCardTest, the_chosen_audio_track_is_heard_and_the_choice_ends_with_the
   PollPosition(0, [](uint32_t p) { return p == 0; }, 10s);
   CloseFMPDriver();
   drivers_test::Wav next = drivers_test::ReadWav(wav);
-  double end = drivers_test::Seconds(next);
-  ASSERT_GT(end, 2.5);
-  heard = drivers_test::ToneLevel(next, 0, 300, end - 2.0, end - 0.5);
+  ASSERT_GT(drivers_test::Seconds(next), 2.5);
+  heard = Heard(next, 0, 300);
   EXPECT_GT(heard, 0.01);
-  EXPECT_LT(drivers_test::ToneLevel(next, 0, 1200, end - 2.0, end - 0.5), heard / 20);
+  EXPECT_LT(Heard(next, 0, 1200), heard / 20);
 }
 
 TEST_F(MpvCardTest, the_channel_settings_route_the_left_or_the_right_input_or_stereo) {
@@ -230,8 +237,8 @@ TEST_F(MpvCardTest, the_channel_settings_route_the_left_or_the_right_input_or_st
     ASSERT_EQ(heard.channels, 2);
     for (int channel : {0, 1}) {
       bool wants440 = (channel == 0 ? c.left440 : c.right440) > 0;
-      double tone440 = drivers_test::ToneLevel(heard, channel, 440, 1.0, 2.5);
-      double tone1000 = drivers_test::ToneLevel(heard, channel, 1000, 1.0, 2.5);
+      double tone440 = Heard(heard, channel, 440);
+      double tone1000 = Heard(heard, channel, 1000);
       SCOPED_TRACE(channel);
       double wanted = wants440 ? tone440 : tone1000;
       EXPECT_GT(wanted, 0.01);
@@ -246,7 +253,7 @@ TEST_F(MpvCardTest, the_volume_level_is_kept_and_each_step_is_heard_louder_or_qu
       EXPECT_EQ(FMPSet(stream, 0x503, level * 0x10001), 1u);
       EXPECT_EQ(FMPGet(stream, 0x503), level * 0x10001);
     });
-    return drivers_test::ToneLevel(heard, 0, 440, 1.0, 2.5);
+    return Heard(heard, 0, 440);
   };
   double quiet = loudness(180), middle = loudness(200), loud = loudness(220);
   // 20 levels are about 3 dB: about 1.4 times the amplitude.
