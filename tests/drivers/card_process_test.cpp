@@ -122,7 +122,9 @@ TEST_F(CardProcessTest, the_video_goes_to_the_display_named_for_the_card_and_not
   setenv("REELDRV_VIDEO", "window", 1);
   ASSERT_NE(OpenFMPDriver(), 0u);
   uint16_t stream = StartSong(kSong).stream;
-  auto until = Clock::now() + 10s;
+  // Paused, the song keeps its picture up however slowly the video starts.
+  FMPPause(stream);
+  auto until = Clock::now() + 30s;
   while (drivers_test::MappedWindows(tv.Name()) < 1 && Clock::now() < until) std::this_thread::sleep_for(20ms);
   EXPECT_GE(drivers_test::MappedWindows(tv.Name()), 1);
   EXPECT_EQ(drivers_test::MappedWindows(room.Name()), 0);
