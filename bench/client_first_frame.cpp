@@ -12,11 +12,15 @@
 //
 // Options: --timeout-ms N (how long to wait for the first frame, default
 // 15000), --settle-ms N (how long after the first frame the memory is read,
-// default 2000).
+// default 2000), --then CMD and --then-ms N (after that, runs the shell
+// command CMD, for example clicks that play a song, and reads the memory
+// again N ms after it ended, default 5000).
 //
 // Prints key=value lines on stdout: first_frame_ms (or "none" with a
-// reason), vmrss_kib and vmhwm_kib. Exit status 0 when the program ran, even
-// if no frame was seen; 1 when it could not be started at all.
+// reason), vmrss_kib and vmhwm_kib, card_vmrss_kib (the card processes the
+// program started, together), and after CMD then_vmrss_kib and
+// then_card_vmrss_kib. Exit status 0 when the program ran, even if no frame
+// was seen; 1 when it could not be started at all.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -29,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -88,6 +93,27 @@ long StatusKib(pid_t pid, const char* field) {
   return -1;
 }
 
+// The resident memory of the card processes that pid started, together.
+long CardKib(pid_t pid) {
+  long total = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    int ppid = 0;
+    char state = 0;
+    if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) != 2 || ppid != pid) continue;
+    if (line.substr(open + 1, close - open - 1) != "reeldrv-card") continue;
+    const long kib = StatusKib(std::stoi(name), "VmRSS");
+    if (kib > 0) total += kib;
+  }
+  return total;
+}
+
 bool Exited(pid_t pid, int* status) { return waitpid(pid, status, WNOHANG) == pid; }
 
 void Stop(pid_t pid) {
@@ -111,7 +137,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
   enum class Mode { kNone, kWindow, kSignal } mode = Mode::kNone;
-  long timeout_ms = 15000, settle_ms = 2000;
+  long timeout_ms = 15000, settle_ms = 2000, then_ms = 5000;
+  std::string then;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -123,6 +150,10 @@ int main(int argc, char** argv) {
       timeout_ms = std::strtol(argv[++i], nullptr, 10);
     } else if (arg == "--settle-ms" && i + 1 < argc) {
       settle_ms = std::strtol(argv[++i], nullptr, 10);
+    } else if (arg == "--then" && i + 1 < argc) {
+      then = argv[++i];
+    } else if (arg == "--then-ms" && i + 1 < argc) {
+      then_ms = std::strtol(argv[++i], nullptr, 10);
     } else if (arg == "--") {
       ++i;
       break;
@@ -206,8 +237,18 @@ int main(int argc, char** argv) {
   if (exited) {
     std::printf("vmrss_kib=none\nexit_status=%d\n", WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   } else {
-    std::printf("vmrss_kib=%ld\nvmhwm_kib=%ld\n", StatusKib(pid, "VmRSS"), StatusKib(pid, "VmHWM"));
-    Stop(pid);
+    std::printf("vmrss_kib=%ld\nvmhwm_kib=%ld\ncard_vmrss_kib=%ld\n", StatusKib(pid, "VmRSS"), StatusKib(pid, "VmHWM"),
+                CardKib(pid));
+    if (!then.empty() && first_frame_ms >= 0) {
+      std::fflush(stdout);
+      if (std::system(then.c_str()) != 0) std::printf("then_failed=1\n");
+      const Clock::time_point read_at = Clock::now() + std::chrono::milliseconds(then_ms);
+      while (Clock::now() < read_at && !(exited = Exited(pid, &status)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (!exited)
+        std::printf("then_vmrss_kib=%ld\nthen_card_vmrss_kib=%ld\n", StatusKib(pid, "VmRSS"), CardKib(pid));
+    }
+    if (!exited) Stop(pid);
   }
   if (display) XCloseDisplay(display);
   return 0;

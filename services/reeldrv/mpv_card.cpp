@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "song_path.h"
 
 namespace reeldrv {
 namespace {
@@ -16,6 +15,11 @@ namespace {
 // How long an open waits for the file to load; a share that does not answer
 // must not freeze the room client's screen for longer.
 constexpr auto kOpenWait = std::chrono::seconds(5);
+// The longest a seek is taken to be on its way; the player's events end it
+// far sooner.
+constexpr auto kSeekWait = std::chrono::seconds(2);
+// How long a file may take to load before the song counts as unplayable.
+constexpr auto kLoadLimit = std::chrono::seconds(30);
 
 std::string Setting(const char* name) {
   const char* value = std::getenv(name);
@@ -27,8 +31,11 @@ void SetOption(mpv_handle* mpv, const char* name, const std::string& value) {
 }
 
 void ApplySettings(mpv_handle* mpv) {
+  // A card needs none of the player's own scripts (on-screen controller,
+  // statistics, console, automatic profiles, stream fetching).
   for (const char* off : {"config", "terminal", "input-default-bindings", "input-vo-keyboard", "osc",
-                          "load-scripts", "ytdl", "keep-open", "audio-display"}) {
+                          "load-scripts", "ytdl", "load-stats-overlay", "load-osd-console", "load-auto-profiles",
+                          "keep-open", "audio-display"}) {
     SetOption(mpv, off, "no");
   }
   SetOption(mpv, "idle", "yes");
@@ -76,6 +83,7 @@ std::unique_ptr<MpvCard> MpvCard::Create() {
     mpv_terminate_destroy(mpv);
     return nullptr;
   }
+  mpv_observe_property(mpv, 0, "time-pos", MPV_FORMAT_DOUBLE);
   std::unique_ptr<MpvCard> card(new MpvCard(mpv));
   card->Set(REELDRV_VALUE_VOLUME, kInitialVolumeLevel);
   return card;
@@ -100,15 +108,25 @@ MpvCard::~MpvCard() {
 void MpvCard::DrainEvents() {
   for (;;) {
     mpv_event* event = mpv_wait_event(mpv_, -1);
+    if (event->event_id == MPV_EVENT_FILE_LOADED) {
+      Loaded();
+      continue;
+    }
     std::lock_guard<std::mutex> guard(lock_);
     if (quit_ || event->event_id == MPV_EVENT_SHUTDOWN) return;
     switch (event->event_id) {
       case MPV_EVENT_START_FILE:
         started_ = static_cast<mpv_event_start_file*>(event->data)->playlist_entry_id;
+        if (started_ == entry_) time_.reset();
         break;
-      case MPV_EVENT_FILE_LOADED:
-        if (phase_ == Phase::Loading && started_ == entry_) phase_ = Phase::Loaded;
-        changed_.notify_all();
+      case MPV_EVENT_PROPERTY_CHANGE:
+        Observe(*static_cast<mpv_event_property*>(event->data));
+        break;
+      case MPV_EVENT_SEEK:
+        if (seeking_) seekSeen_ = true;
+        break;
+      case MPV_EVENT_PLAYBACK_RESTART:
+        if (seeking_ && seekSeen_) seeking_ = false;
         break;
       case MPV_EVENT_END_FILE:
         if (static_cast<mpv_event_end_file*>(event->data)->playlist_entry_id == entry_) phase_ = Phase::Idle;
@@ -120,9 +138,19 @@ void MpvCard::DrainEvents() {
   }
 }
 
-intptr_t MpvCard::Run(const Command& command) {
+// Changes that come before the open file started belong to the file before.
+void MpvCard::Observe(const mpv_event_property& property) {
+  if (entry_ < 0 || started_ != entry_ || std::strcmp(property.name, "time-pos") != 0) return;
+  if (property.format == MPV_FORMAT_DOUBLE) {
+    time_ = *static_cast<double*>(property.data);
+  } else {
+    time_.reset();
+  }
+}
+
+intptr_t MpvCard::Run(const Command& command, const std::optional<std::string>& name) {
   switch (command.command) {
-    case REELDRV_CMD_OPEN: return Open(command.param);
+    case REELDRV_CMD_OPEN: return Open(static_cast<uint32_t>(command.param), name);
     case REELDRV_CMD_PLAY: return Play();
     case REELDRV_CMD_PAUSE: return Pause();
     case REELDRV_CMD_STOP: return Stop();
@@ -135,9 +163,8 @@ intptr_t MpvCard::Run(const Command& command) {
   }
 }
 
-uint32_t MpvCard::Open(intptr_t fileName) {
+uint32_t MpvCard::Open(uint32_t handle, const std::optional<std::string>& name) {
   std::unique_lock<std::mutex> guard(lock_);
-  lastHandle_ = NextStreamHandle(lastHandle_);
   // Each song starts paused, on its first audio track and in stereo; the
   // play command that follows the open starts it.
   SetFlag("pause", true);
@@ -145,22 +172,23 @@ uint32_t MpvCard::Open(intptr_t fileName) {
   leftSource_ = REELDRV_SOURCE_LEFT;
   rightSource_ = REELDRV_SOURCE_RIGHT;
   mpv_set_property_string(mpv_, "af", "");
+  phase_ = Phase::Idle;
+  entry_ = -1;
+  time_.reset();
+  held_ = 0;  // each song starts paused at its start
+  seeking_ = false;
+  length_ = 0;
+  audioTracks_ = 0;
 
-  std::optional<std::string> path;
-  if (fileName != 0) path = SongPathToNative(reinterpret_cast<const char*>(fileName));
-  if (!path || path->empty()) {
+  if (!name || name->empty()) {
     // A name that cannot be opened still gets a handle, whose position
     // reads 0, so the room client moves on to the next song.
     const char* stop[] = {"stop", nullptr};
     mpv_command(mpv_, stop);
-    phase_ = Phase::Idle;
-    entry_ = -1;
-    return lastHandle_;
+    return handle;
   }
-  const char* load[] = {"loadfile", path->c_str(), "replace", nullptr};
+  const char* load[] = {"loadfile", name->c_str(), "replace", nullptr};
   mpv_node result;
-  phase_ = Phase::Idle;
-  entry_ = -1;
   if (mpv_command_ret(mpv_, load, &result) >= 0) {
     if (result.format == MPV_FORMAT_NODE_MAP) {
       for (int i = 0; i < result.u.list->num; ++i) {
@@ -174,9 +202,36 @@ uint32_t MpvCard::Open(intptr_t fileName) {
   }
   if (entry_ >= 0) {
     phase_ = Phase::Loading;
+    opened_ = Clock::now();
+    // A file that loads slowly (a busy share) goes on loading after this
+    // wait: it is opened, and plays once it has loaded.
     changed_.wait_for(guard, kOpenWait, [this] { return phase_ != Phase::Loading; });
   }
-  return lastHandle_;
+  return handle;
+}
+
+// What the gets answer of a file is read once, as it has loaded.
+void MpvCard::Loaded() {
+  double seconds = 0;
+  uint32_t length = mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &seconds) >= 0 ? Milliseconds(seconds) : 0;
+  int tracks = AudioTrackCount();
+  std::lock_guard<std::mutex> guard(lock_);
+  if (phase_ == Phase::Loading && started_ == entry_) {
+    length_ = length;
+    audioTracks_ = tracks;
+    phase_ = Phase::Loaded;
+  }
+  changed_.notify_all();
+}
+
+void MpvCard::GiveUpLoading() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    phase_ = Phase::Idle;
+    entry_ = -1;
+  }
+  const char* stop[] = {"stop", nullptr};
+  mpv_command(mpv_, stop);
 }
 
 bool MpvCard::IsLoaded() {
@@ -184,29 +239,40 @@ bool MpvCard::IsLoaded() {
   return phase_ == Phase::Loaded;
 }
 
+bool MpvCard::IsOpen() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return phase_ != Phase::Idle;
+}
+
 void MpvCard::SetFlag(const char* name, bool on) {
   int flag = on ? 1 : 0;
   mpv_set_property(mpv_, name, MPV_FORMAT_FLAG, &flag);
 }
 
+// 0 only once the song is over or stopped: a song that is opened and
+// started counts from its start, also while its first frames are late.
 uint32_t MpvCard::Position() {
-  if (!IsLoaded()) return 0;
-  double seconds = 0;
-  // Unavailable means the player went idle: the song is over.
-  if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) return 0;
-  uint32_t ms = Milliseconds(seconds);
+  std::unique_lock<std::mutex> guard(lock_);
+  if (phase_ == Phase::Idle) return 0;
+  if (phase_ == Phase::Loading && Clock::now() - opened_ > kLoadLimit) {
+    // A file that never loads (a share that went away) must not hold the
+    // room on it for ever.
+    guard.unlock();
+    GiveUpLoading();
+    return 0;
+  }
+  uint32_t ms = 0;
+  if (seeking_ && Clock::now() - seekStarted_ < kSeekWait) {
+    ms = seekTarget_;
+  } else if (held_) {
+    ms = *held_;
+  } else if (time_) {
+    ms = Milliseconds(*time_);
+  }
   return ms == 0 ? 1 : ms;
 }
 
-uint32_t MpvCard::Length() {
-  if (!IsLoaded()) return 0;
-  double seconds = 0;
-  if (mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &seconds) < 0) return 0;
-  return Milliseconds(seconds);
-}
-
 int MpvCard::AudioTrackCount() {
-  if (!IsLoaded()) return 0;
   mpv_node tracks;
   if (mpv_get_property(mpv_, "track-list", MPV_FORMAT_NODE, &tracks) < 0) return 0;
   int count = 0;
@@ -230,8 +296,14 @@ int MpvCard::AudioTrackCount() {
 uint32_t MpvCard::Get(uint16_t code) {
   switch (code) {
     case REELDRV_VALUE_POSITION: return Position();
-    case REELDRV_VALUE_LENGTH: return Length();
-    case REELDRV_VALUE_STREAM_KIND: return static_cast<uint32_t>(AudioTrackCount());
+    case REELDRV_VALUE_LENGTH: {
+      std::lock_guard<std::mutex> guard(lock_);
+      return phase_ == Phase::Loaded ? length_ : 0;
+    }
+    case REELDRV_VALUE_STREAM_KIND: {
+      std::lock_guard<std::mutex> guard(lock_);
+      return phase_ == Phase::Loaded ? static_cast<uint32_t>(audioTracks_) : 0;
+    }
     case REELDRV_VALUE_VOLUME: {
       std::lock_guard<std::mutex> guard(lock_);
       return volumeLevel_ * 0x10001u;
@@ -288,14 +360,22 @@ void MpvCard::ApplyRouting() {
 }
 
 uint32_t MpvCard::Play() {
-  if (!IsLoaded()) return 0;
+  if (!IsOpen()) return 0;
   SetFlag("pause", false);
+  std::lock_guard<std::mutex> guard(lock_);
+  held_.reset();
   return 1;
 }
 
 uint32_t MpvCard::Pause() {
-  if (!IsLoaded()) return 0;
+  if (!IsOpen()) return 0;
   SetFlag("pause", true);
+  // Read once the player has stopped, so that a change still on its way
+  // from before the pause cannot move the position afterwards.
+  double seconds = 0;
+  bool known = mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0;
+  std::lock_guard<std::mutex> guard(lock_);
+  held_ = known ? Milliseconds(seconds) : 0;
   return 1;
 }
 
@@ -303,6 +383,7 @@ uint32_t MpvCard::Stop() {
   {
     std::lock_guard<std::mutex> guard(lock_);
     phase_ = Phase::Idle;
+    seeking_ = false;
   }
   const char* stop[] = {"stop", nullptr};
   mpv_command(mpv_, stop);
@@ -313,15 +394,30 @@ uint32_t MpvCard::Seek(uint16_t word, intptr_t target) {
   // The seek that ends every song start (word 0x202) asks nothing of us.
   if (word != REELDRV_SEEK_TO) return word == REELDRV_SEEK_START_HINT ? 1 : 0;
   if (!IsLoaded()) return 0;
+  {
+    // Until the player has moved there, the position is the target.
+    std::lock_guard<std::mutex> guard(lock_);
+    seeking_ = true;
+    seekSeen_ = false;
+    seekTarget_ = static_cast<uint32_t>(target);
+    seekStarted_ = Clock::now();
+    if (held_) held_ = seekTarget_;
+  }
   std::string seconds = std::to_string(static_cast<uint32_t>(target) / 1000.0);
   const char* seek[] = {"seek", seconds.c_str(), "absolute+exact", nullptr};
-  return mpv_command(mpv_, seek) >= 0 ? 1 : 0;
+  if (mpv_command(mpv_, seek) >= 0) return 1;
+  std::lock_guard<std::mutex> guard(lock_);
+  seeking_ = false;
+  return 0;
 }
 
 uint32_t MpvCard::SelectAudio(intptr_t track) {
   // mpv accepts a track that does not exist and falls silent; only a track
   // the file has is taken.
-  if (track < 1 || track > AudioTrackCount()) return 0;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (phase_ != Phase::Loaded || track < 1 || track > audioTracks_) return 0;
+  }
   int64_t id = track;
   return mpv_set_property(mpv_, "aid", MPV_FORMAT_INT64, &id) >= 0 ? 1 : 0;
 }

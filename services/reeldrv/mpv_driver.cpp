@@ -1,7 +1,6 @@
-// The libmpv-backed decoder-card driver's entry points.
-#include <new>
-
-#include "mpv_card.h"
+// The real decoder card's driver: a thin client of the card process, which
+// holds the decoder (card_link.h).
+#include "card_link.h"
 
 extern "C" {
 
@@ -9,7 +8,7 @@ __attribute__((visibility("default"))) uint32_t DriverInterfaceVersion(void) { r
 
 __attribute__((visibility("default"))) intptr_t DriverProc(uintptr_t driverId, uint32_t hdrvr, uint32_t message,
                                                            intptr_t lparam1, intptr_t lparam2) {
-  auto* card = reinterpret_cast<reeldrv::MpvCard*>(driverId);
+  auto* card = reinterpret_cast<reeldrv::CardLink*>(driverId);
   switch (message) {
     case DRV_LOAD:
     case DRV_ENABLE:
@@ -17,7 +16,7 @@ __attribute__((visibility("default"))) intptr_t DriverProc(uintptr_t driverId, u
     case DRV_FREE:
       return 1;
     case DRV_OPEN:
-      return reinterpret_cast<intptr_t>(reeldrv::MpvCard::Create().release());
+      return reinterpret_cast<intptr_t>(reeldrv::CardLink::Open().release());
     case DRV_CLOSE:
       delete card;
       return 1;

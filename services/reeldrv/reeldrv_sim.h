@@ -1,6 +1,7 @@
 /* The simulated decoder card, for the room client's tests. It plays
- * nothing: every command is recorded, and the answers come from a
- * description of each file and a clock the test controls.
+ * nothing: every command is recorded (the latest 4096 records are kept),
+ * and the answers come from a description of each file and a clock the
+ * test controls.
  *
  * A file's description is, first, what the test gave with ReelSimDescribe;
  * else a text file beside it named "<file>.reelsim" with the lines
@@ -41,7 +42,8 @@ typedef struct ReelSimRecord {
   char file[512]; /* the open command's file name, in UTF-8 */
 } ReelSimRecord;
 
-/* Copies up to max records, oldest first; answers how many there are. */
+/* Copies up to max of the kept records, oldest first; answers how many are
+ * kept. */
 size_t ReelSimRecords(ReelSimRecord* out, size_t max);
 void ReelSimClearRecords(void);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -28,10 +29,23 @@ struct Description {
   uint32_t kind = 0;
 };
 
+// The records kept: a room on the simulated card is polled twice a second
+// for as long as it runs, so only the latest are.
+constexpr size_t kKeptRecords = 4096;
+
+// One record as kept: only an open has a file name.
+struct Kept {
+  uint32_t message;
+  uint8_t command, stream;
+  uint16_t word;
+  int64_t param, result;
+  std::string file;
+};
+
 // What the card holds for all its open instances, as one card would.
 struct SimState {
   std::mutex lock;
-  std::vector<ReelSimRecord> records;
+  std::deque<Kept> records;
   std::map<std::string, Description> described;
   uint32_t (*clock)(void) = nullptr;
   uint32_t volume = reeldrv::kInitialVolumeLevel;
@@ -67,7 +81,9 @@ Description Describe(SimState& state, const std::string& path) {
 }
 
 void Record(SimState& state, const ReelSimRecord& record) {
-  state.records.push_back(record);
+  if (state.records.size() == kKeptRecords) state.records.pop_front();
+  state.records.push_back(
+      {record.message, record.command, record.stream, record.word, record.param, record.result, record.file});
   const char* logPath = std::getenv("REELDRV_SIM_LOG");
   if (logPath == nullptr || *logPath == 0) return;
   FILE* log = std::fopen(logPath, "a");
@@ -224,8 +240,12 @@ REELDRV_EXPORT intptr_t DriverProc(uintptr_t driverId, uint32_t hdrvr, uint32_t 
 REELDRV_EXPORT size_t ReelSimRecords(ReelSimRecord* out, size_t max) {
   SimState& state = State();
   std::lock_guard<std::mutex> guard(state.lock);
-  size_t count = std::min(max, state.records.size());
-  if (out != nullptr) std::copy_n(state.records.begin(), count, out);
+  size_t count = out != nullptr ? std::min(max, state.records.size()) : 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Kept& kept = state.records[i];
+    out[i] = ReelSimRecord{kept.message, kept.command, kept.stream, kept.word, kept.param, kept.result, {}};
+    std::snprintf(out[i].file, sizeof out[i].file, "%s", kept.file.c_str());
+  }
   return state.records.size();
 }
 

@@ -1,7 +1,9 @@
-// Playback on the real libmpv driver, headless (no picture, no sound
-// device): the timer plays the queue to its end with nothing pressed.
+// Playback on the real card (the driver and its card process), headless
+// (no picture, no sound device): the timer plays the queue to its end with
+// nothing pressed, also when the card process dies or hangs.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../drivers/card_process.h"
 #include "client/main_form.h"
 #include "playback_support.h"
 
@@ -90,6 +93,30 @@ TEST_F(PlaybackMpvTest, three_queued_songs_play_one_after_another_to_the_end_wit
   EXPECT_TRUE(f.PlayList.empty());
   EXPECT_EQ(f.PlayState, 2);
   EXPECT_EQ(f.StreamPosition, 0u);
+}
+
+TEST_F(PlaybackMpvTest, a_card_process_that_dies_or_hangs_during_a_song_ends_it_and_the_next_song_plays) {
+  TMainForm& f = Form();
+  for (int fault : {SIGKILL, SIGSTOP}) {
+    SCOPED_TRACE(fault == SIGKILL ? "killed" : "hung");
+    f.PlayList = {"50001 测试.左右", "50003 测试.再来"};
+    RunFor(10000, [&] { return f.PlayList.size() == 1 && f.StreamPosition >= 300; });
+    ASSERT_EQ(f.PlayList.size(), 1u);
+    pid_t card = drivers_test::OnlyCardProcess();
+    ASSERT_NE(card, -1);
+    ASSERT_EQ(kill(card, fault), 0);
+    const std::u16string marquee = f.MarqueeText;
+    // The next song starts on a new card process and plays, while the
+    // screen goes on: the message line still scrolls.
+    RunFor(15000, [&] { return f.PlayList.empty() && f.StreamPosition >= 300; });
+    EXPECT_TRUE(f.PlayList.empty());
+    EXPECT_GE(f.StreamPosition, 300u);
+    EXPECT_NE(f.MarqueeText, marquee);
+    pid_t next = drivers_test::OnlyCardProcess();
+    EXPECT_NE(next, -1);
+    EXPECT_NE(next, card);
+    RunFor(10000, [&] { return f.StreamPosition == 0; });
+  }
 }
 
 }  // namespace

@@ -1,12 +1,20 @@
-// The libmpv driver, headless: no picture (vo=null) and either no sound
-// (ao=null, timed) or the sound written to a WAV file (untimed) to check
-// what is heard.
+// The real card (the driver and its card process), headless: no picture
+// (vo=null) and either no sound (ao=null, timed) or the sound written to a
+// WAV file (untimed) to check what is heard.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <future>
+#include <iterator>
 #include <thread>
 
+#include "card_session.h"
 #include "client/fmpapi.h"
 #include "command.h"
 #include "driver_registry.h"
@@ -18,19 +26,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const std::string kMedia = MEDIA_DIR;
+using drivers_test::PollPosition;
 
-// Polls the position until `done` holds for it or the time is up; answers
-// the last position read.
-uint32_t PollPosition(uint16_t stream, std::function<bool(uint32_t)> done, std::chrono::milliseconds limit) {
-  auto until = Clock::now() + limit;
-  uint32_t position = FMPGet(stream, 0x206);
-  while (!done(position) && Clock::now() < until) {
-    std::this_thread::sleep_for(20ms);
-    position = FMPGet(stream, 0x206);
-  }
-  return position;
-}
+const std::string kMedia = MEDIA_DIR;
 
 class MpvCardTest : public ::testing::Test {
  protected:
@@ -47,24 +45,35 @@ class MpvCardTest : public ::testing::Test {
 
   // The room client's song start.
   uint16_t StartSong(const std::string& path, const std::function<void(uint16_t)>& beforePlay = {}) {
-    uint16_t stream = static_cast<uint16_t>(FMPOpen(1, path.c_str()));
-    length_ = static_cast<int32_t>(FMPGet(stream, 0x213));
-    kind_ = static_cast<int32_t>(FMPGet(stream, 0x602));
-    if (beforePlay) beforePlay(stream);
-    FMPPlay(stream, 0x300, 0);
-    FMPSeek(stream, 0x202, 100);
-    return stream;
+    drivers_test::StartedSong song = drivers_test::StartSong(path, beforePlay);
+    length_ = song.length;
+    kind_ = song.kind;
+    return song.stream;
   }
 
-  // Plays the song through into a WAV file and reads what was heard.
-  drivers_test::Wav Hear(const std::string& song, const std::function<void(uint16_t)>& beforePlay) {
+  // Plays the song through into a WAV file and reads what was heard. The
+  // WAV is written as fast as the sound is decoded, and what the player
+  // decoded ahead before the settings were made can reach it before they
+  // apply: so the settings are made while the new stream is paused, a seek
+  // to the start follows, and only the last three seconds of the WAV, the
+  // whole song played after that seek, are listened to (Heard).
+  drivers_test::Wav Hear(const std::string& song, const std::function<void(uint16_t)>& settings) {
     std::string wav = drivers_test::TemporaryFolder() + "/heard.wav";
     std::remove(wav.c_str());
     OpenCard("wav:" + wav);
-    uint16_t stream = StartSong(song, beforePlay);
+    uint16_t stream = StartSong(song, [&](uint16_t stream) {
+      settings(stream);
+      FMPSeek(stream, 0x200, 0);
+    });
     PollPosition(stream, [](uint32_t p) { return p == 0; }, 10s);
     CloseFMPDriver();  // the WAV file is complete once the player is gone
     return drivers_test::ReadWav(wav);
+  }
+
+  // The level of a tone in the middle of the song as played last.
+  static double Heard(const drivers_test::Wav& wav, int channel, double hertz) {
+    double end = drivers_test::Seconds(wav);
+    return drivers_test::ToneLevel(wav, channel, hertz, end - 2.0, end - 0.5);
   }
 
   int32_t length_ = 0;
@@ -104,6 +113,40 @@ TEST_F(MpvCardTest, the_position_rises_holds_while_paused_follows_a_seek_and_is_
   EXPECT_NE(PollPosition(stream, [](uint32_t p) { return p >= 100; }, 2s), 0u);
   FMPStop(stream);
   EXPECT_EQ(FMPGet(stream, 0x206), 0u);
+}
+
+TEST_F(MpvCardTest, a_song_whose_first_frames_come_late_counts_from_its_start_until_it_plays) {
+  // The song lies on a share that answers late: its file is a pipe that
+  // gives the song only when the test lets it.
+  std::string late = drivers_test::TemporaryFolder() + "/late.mpg";
+  unlink(late.c_str());
+  ASSERT_EQ(mkfifo(late.c_str(), 0600), 0);
+  std::ifstream song(kMedia + "/tones-lr.mpg", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(song)), std::istreambuf_iterator<char>());
+  signal(SIGPIPE, SIG_IGN);
+  std::promise<void> go;
+  std::thread share([&late, &bytes, answer = go.get_future()] {
+    int fd = open(late.c_str(), O_WRONLY);  // until the card opens it
+    answer.wait();
+    for (size_t at = 0; fd >= 0 && at < bytes.size();) {
+      ssize_t wrote = write(fd, bytes.data() + at, bytes.size() - at);
+      if (wrote <= 0) break;
+      at += static_cast<size_t>(wrote);
+    }
+    if (fd >= 0) close(fd);
+  });
+
+  OpenCard("none");
+  uint16_t stream = StartSong(late);
+  // Opened and started, not yet decoding: not over.
+  for (int poll = 0; poll < 3; ++poll) EXPECT_NE(FMPGet(stream, 0x206), 0u);
+  go.set_value();
+  EXPECT_GE(PollPosition(stream, [](uint32_t p) { return p >= 500; }, 10s), 500u);
+  EXPECT_EQ(PollPosition(stream, [](uint32_t p) { return p == 0; }, 10s), 0u);
+  // Should the card never have opened the pipe, this lets the writer go.
+  int reader = open(late.c_str(), O_RDONLY | O_NONBLOCK);
+  if (reader >= 0) close(reader);
+  share.join();
 }
 
 TEST_F(MpvCardTest, an_open_while_a_song_plays_replaces_it) {
@@ -149,25 +192,30 @@ TEST_F(MpvCardTest, the_chosen_audio_track_is_heard_and_the_choice_ends_with_the
   drivers_test::Wav chosen = Hear(song, [](uint16_t stream) { EXPECT_EQ(FMPSelectStream(stream, 0x24, 2), 1u); });
   EXPECT_EQ(kind_, 3);
   ASSERT_GT(drivers_test::Seconds(chosen), 2.5);
-  double heard = drivers_test::ToneLevel(chosen, 0, 600, 0.5, 2.5);
+  double heard = Heard(chosen, 0, 600);
   EXPECT_GT(heard, 0.01);
-  EXPECT_LT(drivers_test::ToneLevel(chosen, 0, 300, 0.5, 2.5), heard / 20);
+  EXPECT_LT(Heard(chosen, 0, 300), heard / 20);
 
   // A track the file lacks is refused instead of silencing the song.
   std::string wav = drivers_test::TemporaryFolder() + "/next.wav";
   std::remove(wav.c_str());
   OpenCard("wav:" + wav);
-  StartSong(song, [](uint16_t stream) { FMPSelectStream(stream, 0x24, 3); });
+  StartSong(song, [](uint16_t stream) {
+    FMPSelectStream(stream, 0x24, 3);
+    FMPSeek(stream, 0x200, 0);
+  });
   PollPosition(0, [](uint32_t p) { return p == 0; }, 10s);
-  StartSong(song, [](uint16_t stream) { EXPECT_EQ(FMPSelectStream(stream, 0x24, 4), 0u); });
+  StartSong(song, [](uint16_t stream) {
+    EXPECT_EQ(FMPSelectStream(stream, 0x24, 4), 0u);
+    FMPSeek(stream, 0x200, 0);
+  });
   PollPosition(0, [](uint32_t p) { return p == 0; }, 10s);
   CloseFMPDriver();
   drivers_test::Wav next = drivers_test::ReadWav(wav);
-  double end = drivers_test::Seconds(next);
-  ASSERT_GT(end, 2.5);
-  heard = drivers_test::ToneLevel(next, 0, 300, end - 2.0, end - 0.5);
+  ASSERT_GT(drivers_test::Seconds(next), 2.5);
+  heard = Heard(next, 0, 300);
   EXPECT_GT(heard, 0.01);
-  EXPECT_LT(drivers_test::ToneLevel(next, 0, 1200, end - 2.0, end - 0.5), heard / 20);
+  EXPECT_LT(Heard(next, 0, 1200), heard / 20);
 }
 
 TEST_F(MpvCardTest, the_channel_settings_route_the_left_or_the_right_input_or_stereo) {
@@ -189,8 +237,8 @@ TEST_F(MpvCardTest, the_channel_settings_route_the_left_or_the_right_input_or_st
     ASSERT_EQ(heard.channels, 2);
     for (int channel : {0, 1}) {
       bool wants440 = (channel == 0 ? c.left440 : c.right440) > 0;
-      double tone440 = drivers_test::ToneLevel(heard, channel, 440, 1.0, 2.5);
-      double tone1000 = drivers_test::ToneLevel(heard, channel, 1000, 1.0, 2.5);
+      double tone440 = Heard(heard, channel, 440);
+      double tone1000 = Heard(heard, channel, 1000);
       SCOPED_TRACE(channel);
       double wanted = wants440 ? tone440 : tone1000;
       EXPECT_GT(wanted, 0.01);
@@ -205,7 +253,7 @@ TEST_F(MpvCardTest, the_volume_level_is_kept_and_each_step_is_heard_louder_or_qu
       EXPECT_EQ(FMPSet(stream, 0x503, level * 0x10001), 1u);
       EXPECT_EQ(FMPGet(stream, 0x503), level * 0x10001);
     });
-    return drivers_test::ToneLevel(heard, 0, 440, 1.0, 2.5);
+    return Heard(heard, 0, 440);
   };
   double quiet = loudness(180), middle = loudness(200), loud = loudness(220);
   // 20 levels are about 3 dB: about 1.4 times the amplitude.

@@ -145,4 +145,20 @@ TEST_F(SimCardTest, the_volume_level_is_read_in_both_halves_and_kept) {
   EXPECT_EQ(FMPGet(0, 0x503) >> 16, 220u);
 }
 
+TEST_F(SimCardTest, only_the_latest_records_are_kept_and_they_still_read_oldest_first) {
+  // A room polls twice a second for as long as it runs.
+  ReelSimDescribe("/songs/a.mpg", 10000, 2);
+  StartSong("/songs/a.mpg");
+  for (int poll = 0; poll < 5000; ++poll) {
+    clockNow += 1;
+    FMPGet(0, 0x206);
+  }
+  std::vector<ReelSimRecord> records = Records();
+  ASSERT_EQ(records.size(), 4096u);
+  EXPECT_EQ(records.back().result, 5000);  // the last poll
+  EXPECT_EQ(records.front().result, 5000 - 4095);
+  FMPOpen(1, "/songs/a.mpg");
+  EXPECT_STREQ(Records().back().file, "/songs/a.mpg");
+}
+
 }  // namespace
