@@ -57,9 +57,14 @@ std::string ReadAll(const fs::path& p) {
   return s.str();
 }
 
-// Waits (up to ten seconds) until the log holds the line.
+// How long a step of the probe may take before a test gives up on it: the
+// wait ends as soon as the step is seen, so only a broken run waits so long.
+// A loaded machine can take many seconds to start a program on a new X server.
+constexpr int kWaitSteps = 1200;  // of 50 ms: a minute
+
+// Waits until the log holds the line.
 bool WaitForLine(const fs::path& log, const std::string& line) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < kWaitSteps; ++i) {
     std::string all = "\n" + ReadAll(log);
     if (all.find("\n" + line + "\n") != std::string::npos) return true;
     std::this_thread::sleep_for(50ms);
@@ -67,9 +72,9 @@ bool WaitForLine(const fs::path& log, const std::string& line) {
   return false;
 }
 
-// Waits (up to ten seconds) until the log holds the text.
+// Waits until the log holds the text.
 bool WaitForText(const fs::path& log, const std::string& text) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < kWaitSteps; ++i) {
     if (ReadAll(log).find(text) != std::string::npos) return true;
     std::this_thread::sleep_for(50ms);
   }
@@ -113,7 +118,7 @@ class RealWindow : public ::testing::Test {
   // "shown" comes before the window takes input, and what is sent before
   // that is lost: F1 goes to the probe's edit until the edit has seen it.
   bool WaitUntilTakesInput(const std::string& log) {
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < kWaitSteps / 10; ++i) {
       X("xdotool mousemove 300 300 key F1");
       for (int j = 0; j < 10; ++j) {
         if (ReadAll(dir_ / log).find("key 112\n") != std::string::npos) return true;
