@@ -20,8 +20,8 @@ create table if not exists vodinfo (
 );
 create unique index if not exists vodinfo_singid on vodinfo(SINGID);
 create index if not exists vodinfo_singer on vodinfo(SINGER, SINGID, SINGNAME);
-create index if not exists vodinfo_type on vodinfo(TYPE);
-create index if not exists vodinfo_language on vodinfo(SONGLANGUAGE);
+create index if not exists vodinfo_type_songs on vodinfo(TYPE, SINGID, SINGNAME, SINGER);
+create index if not exists vodinfo_language_songs on vodinfo(SONGLANGUAGE, SINGID, SINGNAME, SINGER);
 create index if not exists vodinfo_firstword on vodinfo(FIRSTWORD, SINGID, SINGNAME, SINGER);
 create table if not exists singer (
   SINGNAME text not null,

@@ -21,7 +21,9 @@ namespace tunehub {
 // send (equality on SEX, SINGER, TYPE, SONGLANGUAGE and SINGID, and a prefix
 // LIKE on FIRSTWORD) is answered from one of them. FIRSTWORD compares
 // without letter case so that LIKE can use its index; the pinyin and singer
-// searches find the song-line columns in their index itself.
+// searches find the song-line columns in their index itself, and so do the
+// song pages of a type or a language: the answer comes from the index
+// alone, in code order, without a look-up in the table for each row.
 extern const char* const kCatalogueSchema;
 // The table behind tempDataSetProvider.
 extern const char* const kServiceCallSchema;
