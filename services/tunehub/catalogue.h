@@ -102,13 +102,25 @@ class FairLock {
   std::uint64_t serving_ = 0;
 };
 
+// Told of the service-call writer's own commits, which change only the
+// service calls and nothing the rooms' statements read.
+class OwnWrites {
+ public:
+  virtual ~OwnWrites() = default;
+  // The write lock is held: no other connection commits until After.
+  virtual void Before() = 0;
+  // The write is over; `alone`: no other connection committed since Before.
+  virtual void After(bool alone) = 0;
+};
+
 using ServiceRecord = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 // Service calls, inserted with bound parameters only and committed durably
 // before they are acknowledged. Shared by every connection.
 class ServiceCallWriter {
  public:
-  static std::unique_ptr<ServiceCallWriter> Open(const std::string& path, std::string& error);
+  static std::unique_ptr<ServiceCallWriter> Open(const std::string& path, std::string& error,
+                                                  OwnWrites* watch = nullptr);
   // One record: field names and values (UTF-8); false and a message when the
   // record lacks ClientName, names another field or the insert fails.
   bool Insert(const ServiceRecord& fields, std::string& error);
@@ -118,9 +130,13 @@ class ServiceCallWriter {
   std::vector<std::string> InsertAll(const std::vector<ServiceRecord>& records);
 
  private:
-  explicit ServiceCallWriter(Database db) : db_(std::move(db)) {}
+  ServiceCallWriter(Database db, OwnWrites* watch) : db_(std::move(db)), watch_(watch) {}
+  // Counts commits by other connections (SQLite's data version); it starts
+  // a read transaction when there is none.
+  std::optional<long long> OthersCommits();
   FairLock lock_;
   Database db_;
+  OwnWrites* const watch_;
 };
 
 // Creates the catalogue tables in a new or empty database (for the demo

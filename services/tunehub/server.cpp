@@ -44,7 +44,7 @@ std::unique_ptr<Server> Server::Start(const ServerOptions& options, std::string&
   // A reader proves the file is a catalogue before the writer adds the
   // service-call table and any client is accepted.
   if (!CatalogueReader::Open(options.database, options.limits, error)) return nullptr;
-  s->writer_ = ServiceCallWriter::Open(options.database, error);
+  s->writer_ = ServiceCallWriter::Open(options.database, error, &s->cache_);
   if (!s->writer_) return nullptr;
   if (!options.log_path.empty() && !s->log_.Open(options.log_path, error)) return nullptr;
   sqlite3_hard_heap_limit64(kEngineHeapBytes);

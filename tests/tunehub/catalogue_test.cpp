@@ -133,7 +133,9 @@ TEST_F(Catalogue, every_statement_shape_of_the_room_client_uses_an_index) {
     EXPECT_EQ(plan.rfind("SEARCH ", 0), 0u) << sql << " -> " << plan;
     EXPECT_NE(plan.find("INDEX "), std::string::npos) << sql << " -> " << plan;
     EXPECT_EQ(plan.find("SCAN"), std::string::npos) << sql << " -> " << plan;
-    if (covering) EXPECT_NE(plan.find("COVERING INDEX"), std::string::npos) << sql << " -> " << plan;
+    if (covering) {
+      EXPECT_NE(plan.find("COVERING INDEX"), std::string::npos) << sql << " -> " << plan;
+    }
   }
   sqlite3_close(db);
 }
