@@ -117,9 +117,12 @@ std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
     }
     sqlite3_finalize(s);
   }
-  // Reading the file through memory saves a system call a page; a search in
-  // a big catalogue touches pages all over it.
-  sqlite3_exec(db.get(), "pragma mmap_size=268435456", nullptr, nullptr, nullptr);
+  // The file is read with plain reads into the connection's own pages, not
+  // mapped: every commit to the file (each service call) makes each reader
+  // drop its pages at its next statement, and with a mapping that means
+  // unmapping and faulting the whole file in again, in every connection at
+  // once, all of them taking the process's one lock on its memory map.
+  sqlite3_exec(db.get(), "pragma mmap_size=0", nullptr, nullptr, nullptr);
   // Sorts and temporary tables spill to files beyond this much memory.
   sqlite3_exec(db.get(), "pragma cache_size=-1024; pragma temp.cache_size=-1024", nullptr,
                nullptr, nullptr);
