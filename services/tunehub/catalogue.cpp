@@ -118,10 +118,10 @@ std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
     sqlite3_finalize(s);
   }
   // The file is read with plain reads into the connection's own pages, not
-  // mapped: every commit to the file (each service call) makes each reader
-  // drop its pages at its next statement, and with a mapping that means
-  // unmapping and faulting the whole file in again, in every connection at
-  // once, all of them taking the process's one lock on its memory map.
+  // mapped: with a mapping each connection faults every page it touches in
+  // on its own, and unmaps and faults the file in again after every commit
+  // to it (each service call), hundreds of connections at once, all taking
+  // the process's one lock on its memory map.
   sqlite3_exec(db.get(), "pragma mmap_size=0", nullptr, nullptr, nullptr);
   // Sorts and temporary tables spill to files beyond this much memory.
   sqlite3_exec(db.get(), "pragma cache_size=-1024; pragma temp.cache_size=-1024", nullptr,
