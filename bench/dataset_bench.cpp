@@ -183,7 +183,9 @@ void Rooms(int songs) {
   }
   const double seconds = g_quick ? 3 : 10;
   const auto one = bench::RunOneRoomBackToBack(hub.address(), mix, g_quick ? 2 : 5, g_variants);
+  const double cpu_before = hub.CpuMs();
   const auto many = bench::RunManyRooms(hub.address(), mix, 200, seconds, g_variants);
+  const double cpu_ms = hub.CpuMs() - cpu_before;
   const long served = static_cast<long>(many.latencies.size());
   std::printf("200 rooms for %.0f s on %d songs%s, pauses of 50-150 ms, shapes mixed as rooms send them\n",
               seconds, songs, g_pin_label.c_str());
@@ -194,6 +196,8 @@ void Rooms(int songs) {
               " calls), p50 %.3f ms, p99 %.3f ms, %ld failed\n",
               served, many.possible, 100.0 * many.new_requests / std::max(1L, served), many.calls,
               many.P(0.5), many.P(0.99), many.failures);
+  std::printf("  tunehub's CPU time in the 200 rooms' run: %.0f ms, %.3f ms a served request\n", cpu_ms,
+              cpu_ms / static_cast<double>(std::max(1L, served)));
   const std::string at = "200 rooms, " + std::to_string(songs) + " songs";
   Target(at + ": p99 / one room's back-to-back p99", many.P(0.99) / one.P(0.99), " x", "<= 3.0");
   Target(at + ": failed requests", static_cast<double>(many.failures + one.failures), "", "<= 0", 0);
