@@ -124,8 +124,9 @@ std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
   // the process's one lock on its memory map.
   sqlite3_exec(db.get(), "pragma mmap_size=0", nullptr, nullptr, nullptr);
   // Sorts and temporary tables spill to files beyond this much memory.
-  sqlite3_exec(db.get(), "pragma cache_size=-1024; pragma temp.cache_size=-1024", nullptr,
-               nullptr, nullptr);
+  const std::string caches = "pragma cache_size=-" + std::to_string(limits.page_cache_kib) +
+                             "; pragma temp.cache_size=-1024";
+  sqlite3_exec(db.get(), caches.c_str(), nullptr, nullptr, nullptr);
   sqlite3_limit(db.get(), SQLITE_LIMIT_SQL_LENGTH, limits.statement_bytes);
   sqlite3_limit(db.get(), SQLITE_LIMIT_EXPR_DEPTH, limits.expression_depth);
   sqlite3_limit(db.get(), SQLITE_LIMIT_COMPOUND_SELECT, 4);

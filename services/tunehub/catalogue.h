@@ -41,6 +41,9 @@ struct Limits {
   int value_bytes = 16 << 10;
   // A prefix of the pinyin pad's eight letters and its "%", with room.
   int like_pattern_bytes = 64;
+  // The pages of the file one connection keeps; every connection's together
+  // must fit in the engine's memory with room to spare.
+  int page_cache_kib = 256;
 };
 
 struct Result {

@@ -36,8 +36,20 @@ std::pair<std::string, std::string> PeerName(const sockaddr_in& peer) {
 
 }  // namespace
 
+namespace {
+
+// A third of the engine's memory for the pages the connections keep of the
+// catalogue file, shared out among the places.
+ServerOptions WithPageCaches(ServerOptions options) {
+  const sqlite3_int64 share = kEngineHeapBytes / 3 / std::max(1, options.max_connections) / 1024;
+  options.limits.page_cache_kib = static_cast<int>(std::clamp<sqlite3_int64>(share, 16, 1024));
+  return options;
+}
+
+}  // namespace
+
 Server::Server(const ServerOptions& options)
-    : options_(options), cache_(options.database, 32u << 20), held_(kServerHeldBytes) {}
+    : options_(WithPageCaches(options)), cache_(options.database, 32u << 20), held_(kServerHeldBytes) {}
 
 std::unique_ptr<Server> Server::Start(const ServerOptions& options, std::string& error) {
   std::unique_ptr<Server> s(new Server(options));
