@@ -54,6 +54,8 @@ class Hub {
   ~Hub();
   const std::string& address() const { return address_; }
   int pid() const { return pid_; }
+  // CPU time tunehub has used so far (user and system), in ms.
+  double CpuMs() const;
 
  private:
   int pid_ = -1;

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "dataset_bench.h"
 #include "text/gbk.h"
@@ -133,6 +135,20 @@ Hub::Hub(const std::string& bin, const std::string& database) {
     std::fprintf(stderr, "tunehub did not start on any loopback address\n");
     std::exit(1);
   }
+}
+
+double Hub::CpuMs() const {
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  // The fields after the name in parentheses; utime and stime are the 12th
+  // and 13th of them.
+  std::istringstream rest(line.substr(line.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 1; i <= 13 && rest >> field; ++i)
+    if (i >= 12) ticks += std::stod(field);
+  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 Hub::~Hub() {

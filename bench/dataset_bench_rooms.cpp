@@ -12,14 +12,17 @@
 namespace bench {
 namespace {
 
-// How often a room sends each shape, in percent, by the shape's name: a
-// guest browses a page, types a search a letter a key, picks songs (every
-// song start asks for its path) and now and then calls the service.
+// How often a room sends each shape, in hundredths of a percent, by the
+// shape's name: a guest browses a page, types a search a letter a key, picks
+// songs (every song start asks for its path). A service call is a guest
+// asking for the staff, a few times an evening: one request in 2,000 here,
+// which with 200 rooms at a request every 50-150 ms is a call a second for
+// the whole venue, still many times what guests call.
 int Weight(const std::string& shape) {
   static const std::pair<const char*, int> kMix[] = {
-      {"singer page", 8},       {"songs of a singer", 12}, {"type", 10},
-      {"language", 8},          {"pinyin, 1 letter", 12},  {"pinyin, 3 letters", 18},
-      {"code", 12},             {"path at song start", 16}, {"service call", 4},
+      {"singer page", 800},       {"songs of a singer", 1200}, {"type", 1000},
+      {"language", 800},          {"pinyin, 1 letter", 1200},  {"pinyin, 3 letters", 1800},
+      {"code", 1200},             {"path at song start", 1995}, {"service call", 5},
   };
   for (const auto& [name, w] : kMix)
     if (shape == name) return w;
@@ -44,6 +47,7 @@ void SendOne(Room& room, const RequestMix& mix, std::mt19937& rng, std::atomic<u
     if (Clock::now() <= until) {
       run.latencies.push_back(Ms(Clock::now() - t0));
       run.new_requests += is_new;
+      run.calls += r.via == Via::kCall;
     }
   } catch (const dataset::EDatabaseError& e) {
     fail(e.what());
@@ -131,6 +135,7 @@ RoomRun RunManyRooms(const std::string& address, const RequestMix& mix, int room
     all.failures += r.failures;
     all.possible += r.possible;
     all.new_requests += r.new_requests;
+    all.calls += r.calls;
   }
   return all;
 }

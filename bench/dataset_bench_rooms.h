@@ -31,6 +31,7 @@ struct RoomRun {
   long failures = 0;
   long possible = 0;  // requests that instant answers would have allowed
   long new_requests = 0;
+  long calls = 0;  // service calls answered within the run
   double P(double p) const;
 };
 

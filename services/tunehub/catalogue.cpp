@@ -20,8 +20,8 @@ create table if not exists vodinfo (
 );
 create unique index if not exists vodinfo_singid on vodinfo(SINGID);
 create index if not exists vodinfo_singer on vodinfo(SINGER, SINGID, SINGNAME);
-create index if not exists vodinfo_type on vodinfo(TYPE);
-create index if not exists vodinfo_language on vodinfo(SONGLANGUAGE);
+create index if not exists vodinfo_type_songs on vodinfo(TYPE, SINGID, SINGNAME, SINGER);
+create index if not exists vodinfo_language_songs on vodinfo(SONGLANGUAGE, SINGID, SINGNAME, SINGER);
 create index if not exists vodinfo_firstword on vodinfo(FIRSTWORD, SINGID, SINGNAME, SINGER);
 create table if not exists singer (
   SINGNAME text not null,
@@ -117,12 +117,16 @@ std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
     }
     sqlite3_finalize(s);
   }
-  // Reading the file through memory saves a system call a page; a search in
-  // a big catalogue touches pages all over it.
-  sqlite3_exec(db.get(), "pragma mmap_size=268435456", nullptr, nullptr, nullptr);
+  // The file is read with plain reads into the connection's own pages, not
+  // mapped: with a mapping each connection faults every page it touches in
+  // on its own, and unmaps and faults the file in again after every commit
+  // to it (each service call), hundreds of connections at once, all taking
+  // the process's one lock on its memory map.
+  sqlite3_exec(db.get(), "pragma mmap_size=0", nullptr, nullptr, nullptr);
   // Sorts and temporary tables spill to files beyond this much memory.
-  sqlite3_exec(db.get(), "pragma cache_size=-1024; pragma temp.cache_size=-1024", nullptr,
-               nullptr, nullptr);
+  const std::string caches = "pragma cache_size=-" + std::to_string(limits.page_cache_kib) +
+                             "; pragma temp.cache_size=-1024";
+  sqlite3_exec(db.get(), caches.c_str(), nullptr, nullptr, nullptr);
   sqlite3_limit(db.get(), SQLITE_LIMIT_SQL_LENGTH, limits.statement_bytes);
   sqlite3_limit(db.get(), SQLITE_LIMIT_EXPR_DEPTH, limits.expression_depth);
   sqlite3_limit(db.get(), SQLITE_LIMIT_COMPOUND_SELECT, 4);
@@ -246,7 +250,7 @@ std::optional<Result> CatalogueReader::Run(const std::string& sql, std::string& 
 }
 
 std::unique_ptr<ServiceCallWriter> ServiceCallWriter::Open(const std::string& path,
-                                                           std::string& error) {
+                                                           std::string& error, OwnWrites* watch) {
   Database db = OpenDb(path, SQLITE_OPEN_READWRITE, error);
   if (!db) return nullptr;
   Harden(db.get());
@@ -260,7 +264,7 @@ std::unique_ptr<ServiceCallWriter> ServiceCallWriter::Open(const std::string& pa
     sqlite3_free(msg);
     return nullptr;
   }
-  return std::unique_ptr<ServiceCallWriter>(new ServiceCallWriter(std::move(db)));
+  return std::unique_ptr<ServiceCallWriter>(new ServiceCallWriter(std::move(db), watch));
 }
 
 void FairLock::lock() {
@@ -310,13 +314,29 @@ std::vector<std::string> ServiceCallWriter::InsertAll(const std::vector<ServiceR
 
   std::lock_guard guard(lock_);
   sqlite3* db = db_.get();
+  if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    for (const auto& [i, room] : rooms) errors[i] = sqlite3_errmsg(db);
+    return errors;
+  }
+  const std::optional<long long> others = watch_ ? OthersCommits() : std::nullopt;
+  if (watch_) watch_->Before();
+  bool done = false;
+  // However the write ends, the watcher learns of it; the commits of
+  // others are counted after it, so none slips in unseen.
+  struct Tell {
+    ServiceCallWriter& w;
+    std::optional<long long> others;
+    bool& done;
+    ~Tell() {
+      // A count that cannot be read counts as a change.
+      if (w.watch_) w.watch_->After(done && others && w.OthersCommits() == others);
+    }
+  } tell{*this, others, done};
   auto fail_all = [&](const std::string& message) {
     for (const auto& [i, room] : rooms) errors[i] = message;
     sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
     return errors;
   };
-  if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return fail_all(sqlite3_errmsg(db));
   sqlite3_stmt* raw = nullptr;
   sqlite3_prepare_v2(db,
                      "insert into servicecall(ClientName, CallTime) "
@@ -336,7 +356,18 @@ std::vector<std::string> ServiceCallWriter::InsertAll(const std::vector<ServiceR
   stmt.reset();
   if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
     return fail_all(sqlite3_errmsg(db));
+  done = true;
   return errors;
+}
+
+std::optional<long long> ServiceCallWriter::OthersCommits() {
+  sqlite3_stmt* raw = nullptr;
+  long long version = -1;
+  if (sqlite3_prepare_v2(db_.get(), "pragma data_version", -1, &raw, nullptr) == SQLITE_OK &&
+      sqlite3_step(raw) == SQLITE_ROW)
+    version = sqlite3_column_int64(raw, 0);
+  sqlite3_finalize(raw);
+  return version >= 0 ? std::optional(version) : std::nullopt;
 }
 
 bool CreateCatalogue(sqlite3* db, std::string& error) {

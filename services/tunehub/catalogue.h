@@ -21,7 +21,9 @@ namespace tunehub {
 // send (equality on SEX, SINGER, TYPE, SONGLANGUAGE and SINGID, and a prefix
 // LIKE on FIRSTWORD) is answered from one of them. FIRSTWORD compares
 // without letter case so that LIKE can use its index; the pinyin and singer
-// searches find the song-line columns in their index itself.
+// searches find the song-line columns in their index itself, and so do the
+// song pages of a type or a language: the answer comes from the index
+// alone, in code order, without a look-up in the table for each row.
 extern const char* const kCatalogueSchema;
 // The table behind tempDataSetProvider.
 extern const char* const kServiceCallSchema;
@@ -39,6 +41,9 @@ struct Limits {
   int value_bytes = 16 << 10;
   // A prefix of the pinyin pad's eight letters and its "%", with room.
   int like_pattern_bytes = 64;
+  // The pages of the file one connection keeps; every connection's together
+  // must fit in the engine's memory with room to spare.
+  int page_cache_kib = 256;
 };
 
 struct Result {
@@ -100,13 +105,25 @@ class FairLock {
   std::uint64_t serving_ = 0;
 };
 
+// Told of the service-call writer's own commits, which change only the
+// service calls and nothing the rooms' statements read.
+class OwnWrites {
+ public:
+  virtual ~OwnWrites() = default;
+  // The write lock is held: no other connection commits until After.
+  virtual void Before() = 0;
+  // The write is over; `alone`: no other connection committed since Before.
+  virtual void After(bool alone) = 0;
+};
+
 using ServiceRecord = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 // Service calls, inserted with bound parameters only and committed durably
 // before they are acknowledged. Shared by every connection.
 class ServiceCallWriter {
  public:
-  static std::unique_ptr<ServiceCallWriter> Open(const std::string& path, std::string& error);
+  static std::unique_ptr<ServiceCallWriter> Open(const std::string& path, std::string& error,
+                                                  OwnWrites* watch = nullptr);
   // One record: field names and values (UTF-8); false and a message when the
   // record lacks ClientName, names another field or the insert fails.
   bool Insert(const ServiceRecord& fields, std::string& error);
@@ -116,9 +133,13 @@ class ServiceCallWriter {
   std::vector<std::string> InsertAll(const std::vector<ServiceRecord>& records);
 
  private:
-  explicit ServiceCallWriter(Database db) : db_(std::move(db)) {}
+  ServiceCallWriter(Database db, OwnWrites* watch) : db_(std::move(db)), watch_(watch) {}
+  // Counts commits by other connections (SQLite's data version); it starts
+  // a read transaction when there is none.
+  std::optional<long long> OthersCommits();
   FairLock lock_;
   Database db_;
+  OwnWrites* const watch_;
 };
 
 // Creates the catalogue tables in a new or empty database (for the demo

@@ -130,14 +130,6 @@ std::vector<std::string> DemoVideos(const std::vector<std::string>& sources) {
   return videos;
 }
 
-// The song pages of a type or a language read the code, the title and the
-// singer of every song of it: with these the answer comes from the index
-// alone, in code order, without a look-up in the table for each row.
-const char* const kBrowsingIndexes = R"sql(
-create index if not exists vodinfo_type_songs on vodinfo(TYPE, SINGID, SINGNAME, SINGER);
-create index if not exists vodinfo_language_songs on vodinfo(SONGLANGUAGE, SINGID, SINGNAME, SINGER);
-)sql";
-
 // A new, empty catalogue file with its schema and indexes; null on failure.
 sqlite3* CreateCatalogueFile(const std::string& path, std::string& error) {
   std::error_code ec;
@@ -152,12 +144,6 @@ sqlite3* CreateCatalogueFile(const std::string& path, std::string& error) {
   }
   Database db(raw);
   if (!CreateCatalogue(db.get(), error)) return nullptr;
-  char* message = nullptr;
-  if (sqlite3_exec(db.get(), kBrowsingIndexes, nullptr, nullptr, &message) != SQLITE_OK) {
-    error = message ? message : "cannot create the indexes";
-    sqlite3_free(message);
-    return nullptr;
-  }
   return db.release();
 }
 

@@ -180,7 +180,7 @@ bool Server::Open(Connection& c, wire::Channel& channel, const std::string& payl
   }
   // Whole answers to a statement are kept for the next room that sends it.
   const bool whole = open->packet_records < 0;
-  const std::string stamp = whole ? cache_.Stamp() : std::string();
+  const FileStamp stamp = whole ? cache_.Take() : FileStamp();
   if (whole && !open->command.empty()) {
     if (auto hit = cache_.Find(open->command, stamp)) {
       // While it is being sent the answer counts for this room, even if the

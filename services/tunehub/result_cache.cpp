@@ -2,45 +2,61 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace tunehub {
 
-std::string ResultCache::Stamp() const {
-  std::string stamp;
-  for (const char* suffix : {"", "-wal"}) {
-    struct stat st {};
-    if (stat((database_ + suffix).c_str(), &st) != 0) {
-      stamp += "-;";
-      continue;
-    }
-    stamp += std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
-             std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ";";
-  }
-  return stamp;
+namespace {
+
+FileStamp::File StampOf(const std::string& path) {
+  struct stat st {};
+  FileStamp::File f;
+  if (stat(path.c_str(), &st) != 0) return f;
+  f.exists = true;
+  f.dev = st.st_dev;
+  f.ino = st.st_ino;
+  f.size = st.st_size;
+  f.mtime_ns = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return f;
 }
 
-void ResultCache::ClearIfChanged(const std::string& stamp) {
-  if (stamp == stamp_) return;
-  entries_.clear();
-  order_.clear();
-  bytes_ = 0;
-  stamp_ = stamp;
+// States of the files kept as equal to the latest: enough for the answers
+// of the statements that ran across a few service calls.
+constexpr std::size_t kKnownStamps = 8;
+
+}  // namespace
+
+FileStamp ResultCache::Take() const { return {StampOf(database_), StampOf(wal_)}; }
+
+bool ResultCache::Known(const FileStamp& stamp) const {
+  return std::find(known_.begin(), known_.end(), stamp) != known_.end();
 }
 
 std::shared_ptr<const CachedAnswer> ResultCache::Find(const std::string& statement,
-                                                     const std::string& stamp) {
+                                                     const FileStamp& stamp) {
   std::lock_guard guard(lock_);
-  ClearIfChanged(stamp);
+  if (!Known(stamp)) {
+    // Mid-way through a service call of ours the files are in a state not
+    // yet known to be ours: nothing is answered from the cache, and nothing
+    // is dropped on its account.
+    if (writing_) return nullptr;
+    entries_.clear();
+    order_.clear();
+    bytes_ = 0;
+    known_.assign(1, stamp);
+    return nullptr;
+  }
   auto it = entries_.find(statement);
   return it == entries_.end() ? nullptr : it->second;
 }
 
-void ResultCache::Put(const std::string& statement, const std::string& stamp,
+void ResultCache::Put(const std::string& statement, const FileStamp& stamp,
                       std::shared_ptr<const CachedAnswer> frame) {
   const std::size_t size = frame->frame.size() + statement.size();
   if (size > max_bytes_ / 4) return;
   std::lock_guard guard(lock_);
   // An answer computed before a change is not kept.
-  if (stamp != stamp_ || entries_.count(statement)) return;
+  if (!Known(stamp) || entries_.count(statement)) return;
   while (bytes_ + size > max_bytes_ && !order_.empty()) {
     auto victim = entries_.find(order_.front());
     bytes_ -= victim->second->frame.size() + victim->first.size();
@@ -50,6 +66,24 @@ void ResultCache::Put(const std::string& statement, const std::string& stamp,
   entries_.emplace(statement, std::move(frame));
   order_.push_back(statement);
   bytes_ += size;
+}
+
+void ResultCache::Before() {
+  const FileStamp stamp = Take();
+  std::lock_guard guard(lock_);
+  ++writing_;
+  before_write_ = stamp;
+}
+
+void ResultCache::After(bool alone) {
+  const FileStamp stamp = Take();
+  std::lock_guard guard(lock_);
+  --writing_;
+  // Only when the files were as known just before the write, and nobody
+  // else committed since, is the new state the same catalogue.
+  if (!alone || !Known(before_write_)) return;
+  known_.push_back(stamp);
+  if (known_.size() > kKnownStamps) known_.pop_front();
 }
 
 }  // namespace tunehub

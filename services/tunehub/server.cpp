@@ -36,15 +36,27 @@ std::pair<std::string, std::string> PeerName(const sockaddr_in& peer) {
 
 }  // namespace
 
+namespace {
+
+// A third of the engine's memory for the pages the connections keep of the
+// catalogue file, shared out among the places.
+ServerOptions WithPageCaches(ServerOptions options) {
+  const sqlite3_int64 share = kEngineHeapBytes / 3 / std::max(1, options.max_connections) / 1024;
+  options.limits.page_cache_kib = static_cast<int>(std::clamp<sqlite3_int64>(share, 16, 1024));
+  return options;
+}
+
+}  // namespace
+
 Server::Server(const ServerOptions& options)
-    : options_(options), cache_(options.database, 32u << 20), held_(kServerHeldBytes) {}
+    : options_(WithPageCaches(options)), cache_(options.database, 32u << 20), held_(kServerHeldBytes) {}
 
 std::unique_ptr<Server> Server::Start(const ServerOptions& options, std::string& error) {
   std::unique_ptr<Server> s(new Server(options));
   // A reader proves the file is a catalogue before the writer adds the
   // service-call table and any client is accepted.
   if (!CatalogueReader::Open(options.database, options.limits, error)) return nullptr;
-  s->writer_ = ServiceCallWriter::Open(options.database, error);
+  s->writer_ = ServiceCallWriter::Open(options.database, error, &s->cache_);
   if (!s->writer_) return nullptr;
   if (!options.log_path.empty() && !s->log_.Open(options.log_path, error)) return nullptr;
   sqlite3_hard_heap_limit64(kEngineHeapBytes);

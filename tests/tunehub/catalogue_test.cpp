@@ -102,18 +102,24 @@ TEST_F(Catalogue, results_and_statements_over_their_bounds_are_refused) {
 }
 
 TEST_F(Catalogue, every_statement_shape_of_the_room_client_uses_an_index) {
-  const char* statements[] = {
-      "select * from singer where SEX='男'",
-      "select SINGID,SINGNAME,SINGER from vodinfo where SINGER='王伟'",
-      "select SINGID,SINGNAME,SINGER from vodinfo where TYPE='流行'",
-      "select SINGID,SINGNAME,SINGER from vodinfo where SONGLANGUAGE='国语'",
-      "select SINGID,SINGNAME,SINGER from vodinfo where SINGID=12345 ",
-      "select PATH1 from vodinfo where SINGID=12345 ",
-      "select SINGID,SINGNAME,SINGER from vodinfo where FIRSTWORD like 'AB%'",
+  // The song lines of a singer, a type, a language or a prefix come from
+  // the index alone: a look-up in the table for each of thousands of rows
+  // would cost more than the search.
+  const struct {
+    const char* sql;
+    bool covering;
+  } statements[] = {
+      {"select * from singer where SEX='男'", false},
+      {"select SINGID,SINGNAME,SINGER from vodinfo where SINGER='王伟'", true},
+      {"select SINGID,SINGNAME,SINGER from vodinfo where TYPE='流行'", true},
+      {"select SINGID,SINGNAME,SINGER from vodinfo where SONGLANGUAGE='国语'", true},
+      {"select SINGID,SINGNAME,SINGER from vodinfo where SINGID=12345 ", false},
+      {"select PATH1 from vodinfo where SINGID=12345 ", false},
+      {"select SINGID,SINGNAME,SINGER from vodinfo where FIRSTWORD like 'AB%'", true},
   };
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(db_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  for (const char* sql : statements) {
+  for (const auto& [sql, covering] : statements) {
     sqlite3_stmt* s = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, (std::string("explain query plan ") + sql).c_str(), -1, &s,
                                  nullptr),
@@ -127,6 +133,9 @@ TEST_F(Catalogue, every_statement_shape_of_the_room_client_uses_an_index) {
     EXPECT_EQ(plan.rfind("SEARCH ", 0), 0u) << sql << " -> " << plan;
     EXPECT_NE(plan.find("INDEX "), std::string::npos) << sql << " -> " << plan;
     EXPECT_EQ(plan.find("SCAN"), std::string::npos) << sql << " -> " << plan;
+    if (covering) {
+      EXPECT_NE(plan.find("COVERING INDEX"), std::string::npos) << sql << " -> " << plan;
+    }
   }
   sqlite3_close(db);
 }
