@@ -38,6 +38,27 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# An X client that connects to a loaded X server now and then never returns
+# (seen on busy machines): each xdotool and import gets a bounded time and,
+# when it runs out, one more try; a real failure (no window found) is
+# returned as it is. Exported, so that `bash -c` steps get the same.
+XDOTOOL_BIN=$(type -P xdotool || echo xdotool)
+IMPORT_BIN=$(type -P import || echo import)
+export XDOTOOL_BIN IMPORT_BIN
+bounded_x() {
+  local try status
+  for try in 1 2; do
+    timeout 20 "$@" && return 0
+    status=$?
+    [ $status -eq 124 ] || return $status
+    echo "X client did not return: $*" >&2
+  done
+  return 124
+}
+xdotool() { bounded_x "$XDOTOOL_BIN" "$@"; }
+import() { bounded_x "$IMPORT_BIN" "$@"; }
+export -f bounded_x xdotool import
+
 # wait_for SECONDS COMMAND...: runs the command until it succeeds.
 wait_for() {
   local limit=$1; shift
