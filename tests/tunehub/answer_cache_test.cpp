@@ -2,7 +2,6 @@
 // calls change nothing a room reads and keep the kept answers; a change by
 // anyone else drops them, even when a service call follows it.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "catalogue.h"
 #include "fixture.h"
@@ -32,14 +31,7 @@ class AnswerCache : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(writer_->Insert({{"ClientName", room}}, error)) << error;
   }
-  void ChangeCatalogue() {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
-    sqlite3_busy_timeout(db, 2000);
-    EXPECT_EQ(sqlite3_exec(db, "insert into singer values('新人','女',NULL)", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
-  }
+  void ChangeCatalogue() { fixture::AddSingerFromOutside(db_); }
   std::string db_;
   std::unique_ptr<tunehub::ResultCache> cache_;
   std::unique_ptr<tunehub::ServiceCallWriter> writer_;

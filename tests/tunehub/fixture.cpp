@@ -283,4 +283,13 @@ void Tunehub::Kill(int signal) {
   pid_ = -1;
 }
 
+void AddSingerFromOutside(const std::string& db) {
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+  sqlite3_busy_timeout(handle, 2000);
+  EXPECT_EQ(sqlite3_exec(handle, "insert into singer values('新人','女',NULL)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(handle);
+}
+
 }  // namespace fixture

@@ -28,6 +28,9 @@ std::string LoopbackAddress();
 void MakeCatalogue(const std::string& path);
 int CountRows(const std::string& db, const std::string& table);
 std::vector<std::string> ServiceCallNames(const std::string& db);
+// Adds a female singer to the catalogue from a connection of its own, as the
+// operator's tools change it behind the server's back.
+void AddSingerFromOutside(const std::string& db);
 
 // Limits the program starts under (0: as the test runs).
 struct ProcessLimits {

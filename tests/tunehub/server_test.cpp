@@ -2,7 +2,6 @@
 // protocol's bad frames, a flood of connections, the request log, and the
 // durability of service calls. Frames are written by hand here.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -152,12 +151,7 @@ TEST_F(Tunehub, a_repeated_statement_sees_a_change_to_the_catalogue) {
   const std::string sql = "select * from singer where SEX=\"女\"";
   ASSERT_EQ(Open(*c, sql)->rows.size(), 13u);
   ASSERT_EQ(Open(*c, sql)->rows.size(), 13u);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
-  sqlite3_busy_timeout(db, 2000);
-  ASSERT_EQ(sqlite3_exec(db, "insert into singer values('新人','女',NULL)", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  fixture::AddSingerFromOutside(db_);
   EXPECT_EQ(Open(*c, sql)->rows.size(), 14u);
 }
 
