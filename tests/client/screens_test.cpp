@@ -171,7 +171,9 @@ TEST_F(Screens, result_pages_follow_the_cursor_rules) {
       form->HighlightLine(7);
       step == kNext ? Next() : Prev();
       EXPECT_EQ(LineCaptions(*form), rows(shown.first, shown.second)) << (step == kNext ? "next" : "previous");
-      if (step == kPrev) EXPECT_FALSE(LineIsBlue(*form, 7));
+      if (step == kPrev) {
+        EXPECT_FALSE(LineIsBlue(*form, 7));
+      }
     }
   }
 }
