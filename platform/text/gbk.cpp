@@ -93,18 +93,17 @@ void PutUtf16(std::u16string& out, char32_t cp) {
   }
 }
 
-// One character as GBK: its cell, or one '?' for a character the code page
-// lacks (whatever its length in the source form).
-void PutGbk(const Cp936Table& t, std::string& out, char32_t cp) {
-  uint16_t code = cp < 0x10000 ? t.from_unicode[cp] : 0;
+// One character as GBK at `out`: its cell, or one '?' for a character the
+// code page lacks (whatever its length in the source form). Returns the end.
+char* PutGbk(const Cp936Table& t, char* out, char32_t cp) {
+  const uint16_t code = cp < 0x10000 ? t.from_unicode[cp] : 0;
   if (code >= 0x100) {
-    out.push_back(static_cast<char>(code >> 8));
-    out.push_back(static_cast<char>(code & 0xFF));
-  } else if (code != 0 || cp == 0) {
-    out.push_back(static_cast<char>(code));
+    *out++ = static_cast<char>(code >> 8);
+    *out++ = static_cast<char>(code & 0xFF);
   } else {
-    out.push_back('?');
+    *out++ = code != 0 || cp == 0 ? static_cast<char>(code) : '?';
   }
+  return out;
 }
 
 }  // namespace
@@ -131,35 +130,52 @@ std::u16string GbkToUtf16(std::string_view gbk) {
   return out;
 }
 
-std::string Utf8ToGbk(std::string_view utf8) {
+char* Utf8ToGbkAt(std::string_view utf8, char* out) {
   const Cp936Table& t = Cp936();
-  std::string out;
-  out.reserve(utf8.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
   for (size_t i = 0; i < utf8.size();) {
-    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
-      out.push_back(utf8[i++]);
+    const unsigned char c = s[i];
+    if (c < 0x80) {
+      *out++ = static_cast<char>(c);
+      ++i;
       continue;
     }
-    PutGbk(t, out, NextUtf8(utf8, i));
+    // Chinese text is three-byte sequences from E1 to EC: no overlong form
+    // and no surrogate can start there, so two continuation bytes make it.
+    if (c >= 0xE1 && c <= 0xEC && i + 2 < utf8.size() && (s[i + 1] & 0xC0) == 0x80 &&
+        (s[i + 2] & 0xC0) == 0x80) {
+      out = PutGbk(t, out, char32_t(c & 0x0F) << 12 | char32_t(s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F));
+      i += 3;
+      continue;
+    }
+    out = PutGbk(t, out, NextUtf8(utf8, i));
   }
+  return out;
+}
+
+std::string Utf8ToGbk(std::string_view utf8) {
+  std::string out(utf8.size(), '\0');
+  out.resize(static_cast<size_t>(Utf8ToGbkAt(utf8, out.data()) - out.data()));
   return out;
 }
 
 std::string Utf16ToGbk(std::u16string_view utf16) {
   const Cp936Table& t = Cp936();
-  std::string out;
-  out.reserve(utf16.size() * 2);
+  // At most two bytes a unit, and one for a pair.
+  std::string out(utf16.size() * 2, '\0');
+  char* at = out.data();
   for (size_t i = 0; i < utf16.size(); ++i) {
     char16_t u = utf16[i];
     if (u >= 0xD800 && u <= 0xDFFF) {
       // A pair stands for one character outside the code page; a lone half
       // is no character at all. Either way one '?'.
       if (u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) ++i;
-      out.push_back('?');
+      *at++ = '?';
       continue;
     }
-    PutGbk(t, out, u);
+    at = PutGbk(t, at, u);
   }
+  out.resize(static_cast<size_t>(at - out.data()));
   return out;
 }
 

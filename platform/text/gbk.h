@@ -19,6 +19,9 @@ namespace text {
 
 std::string GbkToUtf8(std::string_view gbk);
 std::string Utf8ToGbk(std::string_view utf8);
+// The same, written at `out`, which must have room for utf8.size() bytes (a
+// character never takes more bytes in GBK than in UTF-8); returns the end.
+char* Utf8ToGbkAt(std::string_view utf8, char* out);
 std::u16string GbkToUtf16(std::string_view gbk);
 std::string Utf16ToGbk(std::u16string_view utf16);
 std::u16string Utf8ToUtf16(std::string_view utf8);

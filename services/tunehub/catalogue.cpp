@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <charconv>
 #include <cstring>
 
 #include "dialect.h"
@@ -195,6 +196,8 @@ bool CatalogueReader::Run(const std::string& sql, RowSink& sink, std::string& er
   for (int i = 0; i < ncols; ++i) names.emplace_back(sqlite3_column_name(stmt.get(), i));
   if (!sink.Columns(names, error)) return false;
   std::vector<std::optional<std::string_view>> row(static_cast<std::size_t>(ncols));
+  constexpr std::size_t kNumberBytes = 24;  // a 64-bit integer in decimal, with its sign
+  std::vector<char> numbers(static_cast<std::size_t>(ncols) * kNumberBytes);
   std::size_t rows = 0, bytes = 0;
   for (;;) {
     const int step = sqlite3_step(stmt.get());
@@ -213,9 +216,19 @@ bool CatalogueReader::Run(const std::string& sql, RowSink& sink, std::string& er
       return false;
     }
     for (int i = 0; i < ncols; ++i) {
-      if (sqlite3_column_type(stmt.get(), i) == SQLITE_NULL) {
+      const int type = sqlite3_column_type(stmt.get(), i);
+      if (type == SQLITE_NULL) {
         row[i].reset();
         bytes += 1;
+        continue;
+      }
+      if (type == SQLITE_INTEGER) {
+        // Song codes are integers: written here as the engine would write
+        // them, without it making a text copy of each.
+        char* const at = numbers.data() + i * kNumberBytes;
+        const auto done = std::to_chars(at, at + kNumberBytes, sqlite3_column_int64(stmt.get(), i));
+        row[i] = std::string_view(at, static_cast<std::size_t>(done.ptr - at));
+        bytes += 5 + row[i]->size();
         continue;
       }
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), i));

@@ -1,6 +1,7 @@
 #include "held_result.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/gbk.h"
 
@@ -93,23 +94,32 @@ bool HeldResult::Columns(const std::vector<std::string>& utf8_names) {
   return true;
 }
 
-bool HeldResult::Add(std::optional<std::string_view> utf8) {
-  if (!utf8) {
-    if (!Reserve(1)) return false;
-    buf_.push_back(0);
-    return true;
+bool HeldResult::AddRow(const std::vector<std::optional<std::string_view>>& utf8) {
+  // A value takes no more bytes in GBK than in UTF-8, so the row's room is
+  // known before anything is converted, and it is written in place.
+  std::size_t most = 0;
+  for (const auto& v : utf8) most += v ? 5 + v->size() : 1;
+  if (!Reserve(most)) return false;
+  const std::size_t start = buf_.size();
+  buf_.resize(start + most);
+  char* const begin = buf_.data();
+  char* at = begin + start;
+  for (const auto& v : utf8) {
+    if (!v) {
+      *at++ = 0;
+      continue;
+    }
+    *at = 1;
+    char* const value = at + 5;
+    // Most values (codes, letters, paths) are ASCII and go in as they are.
+    char* const end =
+        Ascii(*v) ? static_cast<char*>(std::memcpy(value, v->data(), v->size())) + v->size()
+                  : text::Utf8ToGbkAt(*v, value);
+    PutU32(at + 1, static_cast<std::uint32_t>(end - value));
+    at = end;
   }
-  // Most values (codes, letters, paths) are ASCII and go in as they are.
-  std::string converted;
-  std::string_view gbk = *utf8;
-  if (!Ascii(gbk)) {
-    converted = text::Utf8ToGbk(gbk);
-    gbk = converted;
-  }
-  if (!Reserve(5 + gbk.size())) return false;
-  buf_.push_back(1);
-  AppendU32(buf_, static_cast<std::uint32_t>(gbk.size()));
-  buf_.append(gbk);
+  buf_.resize(static_cast<std::size_t>(at - begin));
+  ++rows_;
   return true;
 }
 

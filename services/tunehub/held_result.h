@@ -46,10 +46,10 @@ class HeldResult {
 
   // Each false when the bytes cannot be held: over the result's cap or a budget.
   bool Columns(const std::vector<std::string>& utf8_names);
-  bool Add(std::optional<std::string_view> utf8);
+  // One row's values; nothing of the row is held when it is refused.
+  bool AddRow(const std::vector<std::optional<std::string_view>>& utf8);
   // Whether the last refusal came from the result's own cap (else a budget).
   bool OverCap() const { return over_cap_; }
-  void EndRow() { ++rows_; }
 
   std::size_t rows() const { return rows_; }
   std::size_t bytes() const { return held_; }

@@ -227,10 +227,8 @@ bool Server::Open(Connection& c, wire::Channel& channel, const std::string& payl
     }
     bool Row(const std::vector<std::optional<std::string_view>>& values,
              std::string& error) override {
-      for (const auto& v : values)
-        while (!result.Add(v))
-          if (!Short(error)) return false;
-      result.EndRow();
+      while (!result.AddRow(values))
+        if (!Short(error)) return false;
       return true;
     }
   } sink(*result, c, options_.limits.max_bytes);
