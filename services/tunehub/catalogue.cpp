@@ -1,6 +1,7 @@
 #include "catalogue.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cstring>
@@ -102,6 +103,10 @@ using Statement = std::unique_ptr<sqlite3_stmt, StmtCloser>;
 
 std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
                                                        const Limits& limits, std::string& error) {
+  // Taken before the open: a file put in its place meanwhile is then taken
+  // for another than the one read, never the other way round.
+  struct stat before {};
+  const bool known = ::stat(path.c_str(), &before) == 0;
   Database db = OpenDb(path, SQLITE_OPEN_READONLY, error);
   if (!db) return nullptr;
   Harden(db.get());
@@ -136,6 +141,10 @@ std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
   sqlite3_limit(db.get(), SQLITE_LIMIT_FUNCTION_ARG, 8);
   sqlite3_set_authorizer(db.get(), Authorize, nullptr);
   auto reader = std::unique_ptr<CatalogueReader>(new CatalogueReader(std::move(db), limits));
+  if (known) {
+    reader->dev_ = before.st_dev;
+    reader->ino_ = before.st_ino;
+  }
   // The run limit is checked between the engine's steps; each step is cheap
   // over texts of the bounded length, so checking often keeps it exact.
   sqlite3_progress_handler(reader->db_.get(), 64, Progress, reader.get());
@@ -145,6 +154,11 @@ std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
 int CatalogueReader::Progress(void* self) {
   auto* r = static_cast<CatalogueReader*>(self);
   return r->interrupted_ || std::chrono::steady_clock::now() > r->deadline_ ? 1 : 0;
+}
+
+bool CatalogueReader::ReadsFileAt(const std::string& path) const {
+  struct stat now {};
+  return ino_ != 0 && ::stat(path.c_str(), &now) == 0 && now.st_dev == dev_ && now.st_ino == ino_;
 }
 
 void CatalogueReader::Interrupt() {

@@ -3,6 +3,8 @@
 // records service calls. The database is UTF-8; callers convert at the edge.
 #pragma once
 
+#include <sys/types.h>
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -81,6 +83,10 @@ class CatalogueReader {
   // From any thread: the statement running now, and every later one, stop
   // with an error at the engine's next step.
   void Interrupt();
+  bool Interrupted() const { return interrupted_; }
+  // Whether the file at the path is still the one this reader opened, and
+  // not another put in its place.
+  bool ReadsFileAt(const std::string& path) const;
 
  private:
   CatalogueReader(Database db, const Limits& limits) : db_(std::move(db)), limits_(limits) {}
@@ -89,6 +95,8 @@ class CatalogueReader {
   Limits limits_;
   std::chrono::steady_clock::time_point deadline_;
   std::atomic<bool> interrupted_{false};
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
 };
 
 // Takes turns in the order of arrival, so one room that applies record

@@ -118,7 +118,7 @@ void Server::Serve(Connection& c) {
   }
   c.cursors.clear();
   std::lock_guard guard(c.reader_lock);
-  c.reader.reset();
+  readers_.Give(std::move(c.reader));
 }
 
 void Server::Requests(Connection& c, wire::Channel& channel) {
@@ -236,7 +236,7 @@ bool Server::Open(Connection& c, wire::Channel& channel, const std::string& payl
   // The catalogue is opened for a connection at its first statement: rooms
   // that only wait cost no database handle.
   if (!c.reader) {
-    auto reader = CatalogueReader::Open(options_.database, options_.limits, error);
+    auto reader = readers_.Take(error);
     if (!reader) {
       log_.Write(c.peer, provider->name, statement, "error: " + error);
       return reply(Reply(text::Utf8ToGbk(error)));

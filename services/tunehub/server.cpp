@@ -49,7 +49,10 @@ ServerOptions WithPageCaches(ServerOptions options) {
 }  // namespace
 
 Server::Server(const ServerOptions& options)
-    : options_(WithPageCaches(options)), cache_(options.database, 32u << 20), held_(kServerHeldBytes) {}
+    : options_(WithPageCaches(options)),
+      cache_(options.database, 32u << 20),
+      readers_(options.database, options_.limits),
+      held_(kServerHeldBytes) {}
 
 std::unique_ptr<Server> Server::Start(const ServerOptions& options, std::string& error) {
   std::unique_ptr<Server> s(new Server(options));
@@ -105,6 +108,7 @@ std::unique_ptr<Server> Server::Start(const ServerOptions& options, std::string&
   getsockname(s->listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
   s->port_ = ntohs(addr.sin_port);
   s->spare_fd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  s->readers_.Fill(static_cast<std::size_t>(s->options_.max_connections));
   s->acceptor_ = std::thread([raw = s.get()] { raw->AcceptLoop(); });
   return s;
 }
@@ -117,6 +121,7 @@ Server::~Server() {
 
 bool Server::Stop(std::chrono::milliseconds grace) {
   stopping_ = true;
+  readers_.Stop();
   if (acceptor_.joinable()) acceptor_.join();
   std::unique_lock guard(connections_lock_);
   for (auto& c : connections_) Close(*c);

@@ -15,6 +15,7 @@
 
 #include "catalogue.h"
 #include "held_result.h"
+#include "reader_pool.h"
 #include "request_log.h"
 #include "result_cache.h"
 
@@ -83,6 +84,7 @@ class Server {
   std::unique_ptr<ServiceCallWriter> writer_;
   RequestLog log_;
   ResultCache cache_;
+  ReaderPool readers_;
   Budget held_;  // bytes of results held, all connections together
   std::thread acceptor_;
   std::mutex connections_lock_;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -153,6 +154,30 @@ TEST_F(Tunehub, a_repeated_statement_sees_a_change_to_the_catalogue) {
   ASSERT_EQ(Open(*c, sql)->rows.size(), 13u);
   fixture::AddSingerFromOutside(db_);
   EXPECT_EQ(Open(*c, sql)->rows.size(), 14u);
+}
+
+// The server keeps catalogue readers open between rooms; a room that comes
+// after the operator put a new catalogue file in place must read the new one.
+TEST_F(Tunehub, a_room_after_the_catalogue_file_was_replaced_reads_the_new_file) {
+  fixture::Tunehub server(db_, address_);
+  const std::string sql = "select * from singer where SEX=\"女\"";
+  {
+    auto c = Client();
+    Answer(*c);
+    ASSERT_EQ(Open(*c, sql)->rows.size(), 13u);
+  }
+  const std::string next = fixture::TempDir() + "/next.db";
+  fixture::MakeCatalogue(next);
+  fixture::AddSingerFromOutside(next);
+  ASSERT_EQ(std::rename(next.c_str(), db_.c_str()), 0);
+  // The first room's reader goes back when its connection ends, which the
+  // server sees a moment after the close: several rooms in turn, so that
+  // kept readers are met either way.
+  for (int room = 0; room < 4; ++room) {
+    auto c = Client();
+    Answer(*c);
+    EXPECT_EQ(Open(*c, sql)->rows.size(), 14u) << "room " << room;
+  }
 }
 
 TEST_F(Tunehub, an_unknown_class_id_is_answered_with_an_error) {
