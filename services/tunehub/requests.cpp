@@ -179,10 +179,16 @@ bool Server::Open(Connection& c, wire::Channel& channel, const std::string& payl
     return reply(Reply("no provider named " + open->provider));
   }
   // Whole answers to a statement are kept for the next room that sends it.
+  // An answer that fits in the first packet asked for is the same frame as
+  // the whole answer (no rows left, no cursor), so it is kept and given too:
+  // the path asked for at every song start comes a row a packet.
   const bool whole = open->packet_records < 0;
-  const FileStamp stamp = whole ? cache_.Take() : FileStamp();
-  if (whole && !open->command.empty()) {
-    if (auto hit = cache_.Find(open->command, stamp)) {
+  const auto fits = [&](std::size_t rows) {
+    return whole || rows <= static_cast<std::size_t>(open->packet_records);
+  };
+  const FileStamp stamp = cache_.Take();
+  if (!open->command.empty()) {
+    if (auto hit = cache_.Find(open->command, stamp); hit && fits(hit->rows)) {
       // While it is being sent the answer counts for this room, even if the
       // cache lets it go meanwhile.
       if (!c.budget.Take(hit->frame.size())) {
@@ -257,7 +263,7 @@ bool Server::Open(Connection& c, wire::Channel& channel, const std::string& payl
     return reply(Reply(text::Utf8ToGbk(error)));
   }
   log_.Write(c.peer, provider->name, statement, "rows " + std::to_string(result->rows()));
-  if (whole) {
+  if (fits(result->rows())) {
     auto answer = std::make_shared<CachedAnswer>();
     answer->rows = result->rows();
     answer->frame = result->TakeFrame();

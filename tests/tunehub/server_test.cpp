@@ -209,6 +209,22 @@ TEST_F(Tunehub, packets_of_one_row_are_fetched_one_at_a_time) {
   EXPECT_EQ(rows, 3);
   c->Send(wire::EncodeFetch({first->cursor, 1}), 1000);
   EXPECT_EQ(Answer(*c).type, wire::Type::Error);  // that result is finished
+
+  // A whole answer kept for the same text is no answer to a packet of one
+  // row; a kept answer of one row is.
+  const std::string sql = "select SINGID from vodinfo where FIRSTWORD like \"AB%\"";
+  ASSERT_EQ(Open(*c, sql)->rows.size(), 3u);
+  auto again = Open(*c, sql, 1);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->rows.size(), 1u);
+  EXPECT_NE(again->cursor, 0u);
+  for (int i = 0; i < 2; ++i) {
+    auto path = Open(*c, "select PATH1 from vodinfo where SINGID=12345", 1);
+    ASSERT_TRUE(path);
+    ASSERT_EQ(path->rows.size(), 1u);
+    EXPECT_EQ(path->rows[0][0], "/songs/12345.mpg");
+    EXPECT_EQ(path->cursor, 0u);
+  }
 }
 
 TEST_F(Tunehub, the_request_log_has_a_line_for_each_request) {
