@@ -1,4 +1,5 @@
 // tunehub: the catalogue application server of the karaoke rooms.
+#include <malloc.h>
 #include <pthread.h>
 
 #include <chrono>
@@ -54,6 +55,16 @@ bool ParseNumber(const char* text, long low, long high, long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answers of up to a few megabytes are built and freed all the time, by
+  // hundreds of connection threads. Left to itself the allocator gives each
+  // one back to the system as it is freed (unmapping it, or trimming the
+  // arena it came from), and every such return flushes the address
+  // translations of every processor running the server's threads; the next
+  // answer faults the same memory in afresh. Kept in the arenas they are
+  // reused. What the arenas can keep is bounded by what the server's
+  // budgets let it hold at once.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   tunehub::ServerOptions options;
   tunehub::DemoOptions demo;
   bool make_demo = false;
