@@ -41,15 +41,27 @@ void TClientDataSet::Open() {
   if (Active()) return;
   if (!RemoteServer) throw EDatabaseError("The dataset " + ProviderName + " has no remote server");
   const DsEngineApi& api = LoadEngine();
-  const wire::Frame reply = RemoteServer->Request(
+  wire::Frame reply = RemoteServer->Request(
       wire::EncodeOpen({ProviderName, CommandText, PacketRecords <= 0 ? -1 : PacketRecords}),
       wire::Type::Data, true);
   DsCursor* cursor = api.Create();
   std::uint32_t more = 0;
-  if (api.Append(cursor, reply.payload.data(), reply.payload.size(), &more) != 0) {
-    api.Destroy(cursor);
-    RemoteServer->Notify(wire::EncodeCloseCursor(more));
-    throw EDatabaseError("Malformed data packet from the server for " + ProviderName);
+  // A whole answer may come in parts, each appended as it arrives; an error
+  // after some parts voids them.
+  for (;;) {
+    if (api.Append(cursor, reply.payload.data(), reply.payload.size(), &more) != 0) {
+      api.Destroy(cursor);
+      if (reply.type == wire::Type::DataPart) RemoteServer->Close();
+      else RemoteServer->Notify(wire::EncodeCloseCursor(more));
+      throw EDatabaseError("Malformed data packet from the server for " + ProviderName);
+    }
+    if (reply.type != wire::Type::DataPart) break;
+    try {
+      reply = RemoteServer->NextPart();
+    } catch (...) {
+      api.Destroy(cursor);
+      throw;
+    }
   }
   s_->api = &api;
   s_->cursor = cursor;

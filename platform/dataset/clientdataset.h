@@ -83,6 +83,9 @@ class TSocketConnection {
   // repeated (retry true) is sent once more on a fresh connection when a
   // kept connection turns out to have been dropped by the server.
   wire::Frame Request(const std::string& frame, wire::Type answer, bool retry);
+  // The next frame of an answer that came in parts (a DataPart, or the
+  // closing Data), with the same errors as Request.
+  wire::Frame NextPart();
   // Sends a frame that has no answer; failures are ignored.
   void Notify(const std::string& frame);
   // Grows by one on every new connection, so a dataset knows whether its
@@ -92,6 +95,9 @@ class TSocketConnection {
  private:
   std::string Where() const;
   [[noreturn]] void Fail(const std::string& message);
+  [[noreturn]] void FailOn(wire::Channel::Status status);
+  // The answer itself, or the server's error raised.
+  wire::Frame Checked(wire::Frame reply, wire::Type answer);
   std::unique_ptr<wire::Channel> channel_;
   unsigned generation_ = 0;
 };

@@ -49,15 +49,7 @@ wire::Frame TSocketConnection::Request(const std::string& frame, wire::Type answ
     Status st = channel_->Send(frame, ReplyTimeoutMs);
     wire::Frame reply;
     if (st == Status::Ok) st = channel_->Receive(reply, ReplyTimeoutMs);
-    if (st == Status::Ok) {
-      if (reply.type == wire::Type::Error) {
-        auto message = wire::DecodeError(reply.payload);
-        if (!message) Fail("Malformed answer from the server " + Where());
-        throw EDatabaseError(*message);
-      }
-      if (reply.type != answer) Fail("Unexpected answer from the server " + Where());
-      return reply;
-    }
+    if (st == Status::Ok) return Checked(std::move(reply), answer);
     // A kept connection that the server has dropped (it restarted, say) is
     // seen only now; a repeatable request gets one fresh connection.
     if (st == Status::Closed && retry && attempt == 0) {
@@ -65,13 +57,37 @@ wire::Frame TSocketConnection::Request(const std::string& frame, wire::Type answ
       SetConnected(true);
       continue;
     }
-    switch (st) {
-      case Status::Timeout:
-        Fail("The server " + Where() + " did not answer within " +
-             std::to_string(ReplyTimeoutMs) + " ms");
-      case Status::Malformed: Fail("Malformed answer from the server " + Where());
-      default: Fail("The connection to the server " + Where() + " was lost");
-    }
+    FailOn(st);
+  }
+}
+
+wire::Frame TSocketConnection::NextPart() {
+  if (!channel_) FailOn(wire::Channel::Status::Closed);
+  wire::Frame reply;
+  const wire::Channel::Status st = channel_->Receive(reply, ReplyTimeoutMs);
+  if (st != wire::Channel::Status::Ok) FailOn(st);
+  return Checked(std::move(reply), wire::Type::Data);
+}
+
+wire::Frame TSocketConnection::Checked(wire::Frame reply, wire::Type answer) {
+  if (reply.type == wire::Type::Error) {
+    auto message = wire::DecodeError(reply.payload);
+    if (!message) Fail("Malformed answer from the server " + Where());
+    throw EDatabaseError(*message);
+  }
+  // Data is also answered in parts.
+  if (reply.type != answer && !(answer == wire::Type::Data && reply.type == wire::Type::DataPart))
+    Fail("Unexpected answer from the server " + Where());
+  return reply;
+}
+
+void TSocketConnection::FailOn(wire::Channel::Status st) {
+  switch (st) {
+    case wire::Channel::Status::Timeout:
+      Fail("The server " + Where() + " did not answer within " + std::to_string(ReplyTimeoutMs) +
+           " ms");
+    case wire::Channel::Status::Malformed: Fail("Malformed answer from the server " + Where());
+    default: Fail("The connection to the server " + Where() + " was lost");
   }
 }
 

@@ -336,7 +336,7 @@ FrameReader::Status FrameReader::Pop(Frame& out) {
                             std::uint32_t(p[2]) << 8 | p[3];
   if (len < 2 || len > limit_) return Status::Malformed;
   if (have >= 5 && p[4] != kVersion) return Status::Malformed;
-  if (have >= 6 && (p[5] < static_cast<int>(Type::Hello) || p[5] > static_cast<int>(Type::Error)))
+  if (have >= 6 && (p[5] < static_cast<int>(Type::Hello) || p[5] > static_cast<int>(Type::DataPart)))
     return Status::Malformed;
   if (have < 4 + std::size_t(len)) return Status::Need;
   out.type = static_cast<Type>(p[5]);

@@ -17,6 +17,10 @@
 //   Open         str provider, str command text, i32 packet records (-1 all)
 //   Data         packet: u16 columns, columns x str name, u32 rows,
 //                rows x columns x optional text, u32 cursor (0: no more rows)
+//   DataPart     a packet as in Data, cursor 0: the first rows of a whole
+//                answer that the server is still reading; more DataPart
+//                frames and then one Data (or an Error, which voids the
+//                parts before it) follow for the same request
 //   Fetch        u32 cursor, i32 rows wanted (-1 all)      answered by Data
 //   CloseCursor  u32 cursor                                no answer
 //   Apply        str provider, u32 records, each: u16 fields, each: str name,
@@ -58,6 +62,7 @@ enum class Type : std::uint8_t {
   Apply = 7,
   Applied = 8,
   Error = 9,
+  DataPart = 10,
 };
 
 struct Frame {

@@ -84,6 +84,9 @@ class CatalogueReader {
   // with an error at the engine's next step.
   void Interrupt();
   bool Interrupted() const { return interrupted_; }
+  // Moves the running statement's run limit on by `waited`: the time the
+  // sink spent sending rows to a room is not the engine's.
+  void Extend(std::chrono::steady_clock::duration waited) { deadline_ += waited; }
   // Whether the file at the path is still the one this reader opened, and
   // not another put in its place.
   bool ReadsFileAt(const std::string& path) const;

@@ -132,7 +132,7 @@ std::string HeldResult::TakeFrame() {
 }
 
 bool HeldResult::SendNext(wire::Channel& channel, std::int32_t count, std::uint32_t cursor,
-                          int timeout_ms) {
+                          int timeout_ms, wire::Type type) {
   const std::size_t left = rows_ - next_row_;
   const std::size_t n = count < 0 ? left : std::min<std::size_t>(left, std::size_t(count));
   // Walks the cells of the rows to send: a flag byte, and for a value its
@@ -147,6 +147,7 @@ bool HeldResult::SendNext(wire::Channel& channel, std::int32_t count, std::uint3
   PutU32(tail, more ? cursor : 0);
   PutU32(&prefix[0], static_cast<std::uint32_t>(head - 4 + (end - next_at_) + 4));
   PutU32(&prefix[head - 4], static_cast<std::uint32_t>(n));
+  prefix[5] = static_cast<char>(type);
   using Status = wire::Channel::Status;
   const std::string_view rows = std::string_view(buf_).substr(next_at_, end - next_at_);
   bool ok;

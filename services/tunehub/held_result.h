@@ -59,9 +59,13 @@ class HeldResult {
   std::string TakeFrame();
   // Sends the rows [next, next + count) as one data frame whose cursor is
   // `cursor` when rows remain after them (0 otherwise), straight from the
-  // buffer; count < 0 sends every row left. False when the send fails.
+  // buffer; count < 0 sends every row left. A part of a whole answer that
+  // is still being read goes as a DataPart frame. False when the send fails.
   bool SendNext(dataset::wire::Channel& channel, std::int32_t count, std::uint32_t cursor,
-                int timeout_ms);
+                int timeout_ms, dataset::wire::Type type = dataset::wire::Type::Data);
+  // Bytes of rows not sent yet.
+  std::size_t unsent() const { return buf_.size() - next_at_; }
+  bool sent_any() const { return next_row_ > 0; }
   bool Finished() const { return next_row_ == rows_; }
 
  private:

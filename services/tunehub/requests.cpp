@@ -209,11 +209,20 @@ bool Server::Open(Connection& c, wire::Channel& channel, const std::string& payl
   auto result = std::make_unique<HeldResult>(c.budget, options_.limits.max_bytes + (64u << 10));
   // Rows go straight into the result's buffer; when this room holds too
   // much, the results it has left unfetched longest go first.
+  //
+  // A whole answer goes out in parts while it is read, so the room decodes
+  // the first rows while the server reads the rest; it is kept whole for
+  // the answer cache all the same. A part is sent each time this much is
+  // waiting: large enough that its frame costs nothing beside its rows.
+  constexpr std::size_t kPartBytes = 64u << 10;
   struct Hold : RowSink {
     HeldResult& result;
     Connection& c;
     std::size_t cap;
-    Hold(HeldResult& r, Connection& conn, std::size_t max) : result(r), c(conn), cap(max) {}
+    wire::Channel* stream;  // where a whole answer's parts go, else null
+    bool lost = false;      // the room's connection failed while a part was sent
+    Hold(HeldResult& r, Connection& conn, std::size_t max, wire::Channel* to)
+        : result(r), c(conn), cap(max), stream(to) {}
     bool Short(std::string& error) {
       if (result.OverCap()) {
         error = "result too large (more than " + std::to_string(cap) + " bytes)";
@@ -235,12 +244,20 @@ bool Server::Open(Connection& c, wire::Channel& channel, const std::string& payl
              std::string& error) override {
       while (!result.AddRow(values))
         if (!Short(error)) return false;
+      if (!stream || result.unsent() < kPartBytes) return true;
+      const auto start = std::chrono::steady_clock::now();
+      if (!result.SendNext(*stream, -1, 0, kSendMs, wire::Type::DataPart)) {
+        lost = true;
+        error = "the room's connection failed";
+        return false;
+      }
+      c.reader->Extend(std::chrono::steady_clock::now() - start);
       return true;
     }
-  } sink(*result, c, options_.limits.max_bytes);
+  } sink(*result, c, options_.limits.max_bytes, whole ? &channel : nullptr);
   std::string error;
-  // The catalogue is opened for a connection at its first statement: rooms
-  // that only wait cost no database handle.
+  // A connection takes a catalogue reader at its first statement: rooms
+  // that only wait hold none.
   if (!c.reader) {
     auto reader = readers_.Take(error);
     if (!reader) {
@@ -260,14 +277,19 @@ bool Server::Open(Connection& c, wire::Channel& channel, const std::string& payl
   }
   if (!ran) {
     log_.Write(c.peer, provider->name, statement, "error: " + error);
-    return reply(Reply(text::Utf8ToGbk(error)));
+    // After parts of the answer an error ends it: the room drops the rows.
+    return !sink.lost && reply(Reply(text::Utf8ToGbk(error)));
   }
   log_.Write(c.peer, provider->name, statement, "rows " + std::to_string(result->rows()));
   if (fits(result->rows())) {
+    // The rest of an answer sent in parts ends it; the kept answer is the
+    // whole in one frame.
+    const bool parts = result->sent_any();
+    if (parts && !result->SendNext(channel, -1, 0, kSendMs)) return false;
     auto answer = std::make_shared<CachedAnswer>();
     answer->rows = result->rows();
     answer->frame = result->TakeFrame();
-    if (!reply(answer->frame)) return false;
+    if (!parts && !reply(answer->frame)) return false;
     cache_.Put(open->command, stamp, std::move(answer));
     return true;
   }

@@ -283,6 +283,41 @@ TEST_F(DataSets, refused_statements_raise_the_servers_message_and_change_nothing
   EXPECT_EQ(fixture::CountRows(db_, "singer"), 24);
 }
 
+// A join makes an answer of many rows from the small catalogue: the server
+// sends it in parts while it reads it.
+const char kManyRows[] =
+    "select a.SINGID as A, b.SINGID as B, a.SINGNAME from vodinfo a, vodinfo b, vodinfo c "
+    "where c.SINGID between 20001 and 20015";
+
+TEST_F(DataSets, an_answer_in_parts_is_whole_and_an_error_after_parts_leaves_nothing) {
+  RegisterEngine();
+  Start({"--max-rows", "12000"});
+  // 25 x 25 x 15 rows: in parts the first time, from the answer cache in
+  // one packet the second; both the same rows.
+  auto rows = [&] {
+    std::vector<std::string> all;
+    for (songs_.First(); !songs_.Eof(); songs_.Next()) {
+      all.push_back(Column(songs_, "A") + "|" + Column(songs_, "B") + "|" + Column(songs_, "SINGNAME"));
+      if (songs_.RecNo() == songs_.RecordCount()) break;
+    }
+    return all;
+  };
+  Query(songs_, kManyRows);
+  ASSERT_EQ(songs_.RecordCount(), 25 * 25 * 15);
+  const auto first = rows();
+  Query(songs_, kManyRows);
+  EXPECT_EQ(rows(), first);
+  // Past the server's row limit after some parts were sent: an error, no
+  // rows, and the connection goes on.
+  songs_.Close();
+  songs_.CommandText = "select a.SINGID as A, b.SINGID as B, a.SINGNAME from vodinfo a, vodinfo b, vodinfo c";
+  EXPECT_THROW(songs_.Open(), EDatabaseError);
+  EXPECT_FALSE(songs_.Active());
+  Query(songs_, "select SINGID from vodinfo where SINGID=12345");
+  EXPECT_EQ(songs_.RecordCount(), 1);
+  EXPECT_EQ(Column(songs_, "SINGID"), "12345");
+}
+
 TEST_F(DataSets, closed_datasets_and_missing_columns_raise_the_layers_error) {
   RegisterEngine();
   Start();

@@ -36,8 +36,11 @@ std::unique_ptr<wire::Channel> RoomFrom(const std::string& from, const std::stri
 
 std::optional<wire::Frame> Ask(wire::Channel& room, const std::string& frame, int timeout_ms) {
   if (room.Send(frame, timeout_ms) != wire::Channel::Status::Ok) return std::nullopt;
+  // A large answer comes in parts; the frame that ends it is the answer.
   wire::Frame answer;
-  if (room.Receive(answer, timeout_ms) != wire::Channel::Status::Ok) return std::nullopt;
+  do {
+    if (room.Receive(answer, timeout_ms) != wire::Channel::Status::Ok) return std::nullopt;
+  } while (answer.type == wire::Type::DataPart);
   return answer;
 }
 

@@ -25,7 +25,8 @@ namespace wire = dataset::wire;
 std::unique_ptr<wire::Channel> RoomFrom(const std::string& from, const std::string& server,
                                         std::string* refusal = nullptr);
 
-// The answer to one request: a frame, or nothing within `timeout_ms`.
+// The answer to one request: the frame that ends it (the parts of a large
+// answer are read and dropped), or nothing within `timeout_ms`.
 std::optional<wire::Frame> Ask(wire::Channel& room, const std::string& frame, int timeout_ms);
 
 // An ordinary query of a room (the female singers, 13 rows): its round trip

@@ -227,6 +227,36 @@ TEST_F(Tunehub, packets_of_one_row_are_fetched_one_at_a_time) {
   }
 }
 
+TEST_F(Tunehub, a_large_whole_answer_goes_out_in_parts_while_it_is_read) {
+  fixture::Tunehub server(db_, address_);
+  auto c = Client();
+  Answer(*c);
+  const std::string sql = "select a.SINGID, b.PATH1 from vodinfo a, vodinfo b, vodinfo c";
+  // Parts, then the closing packet; their rows together are the answer,
+  // which the answer cache then gives in one packet.
+  auto rows_in = [&](std::vector<wire::Type>& types) {
+    c->Send(wire::EncodeOpen({"songDataSetProvider", sql, -1}), 1000);
+    std::size_t rows = 0;
+    wire::Frame f;
+    do {
+      f = Answer(*c);
+      types.push_back(f.type);
+      auto packet = wire::DecodeData(f.payload);
+      if (!packet) break;
+      EXPECT_EQ(packet->cursor, 0u);
+      rows += packet->rows.size();
+    } while (f.type == wire::Type::DataPart);
+    return rows;
+  };
+  std::vector<wire::Type> first, second;
+  EXPECT_EQ(rows_in(first), 25u * 25u * 25u);
+  ASSERT_GT(first.size(), 2u);
+  EXPECT_EQ(first.front(), wire::Type::DataPart);
+  EXPECT_EQ(first.back(), wire::Type::Data);
+  EXPECT_EQ(rows_in(second), 25u * 25u * 25u);
+  EXPECT_EQ(second, std::vector<wire::Type>{wire::Type::Data});
+}
+
 TEST_F(Tunehub, the_request_log_has_a_line_for_each_request) {
   std::string log;
   {
