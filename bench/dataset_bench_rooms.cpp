@@ -1,6 +1,11 @@
 // Many rooms at once, each as a guest drives it: a request, a pause of 50 to
 // 150 ms, the next; statements of every shape in the mix a room sends them,
 // more than half of them texts the server has not seen.
+#include <arpa/inet.h>
+#include <dlfcn.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -8,6 +13,28 @@
 
 #include "dataset_bench.h"
 #include "dataset_bench_rooms.h"
+
+namespace {
+
+// Each room is a PC of its own in the venue, with an address of its own, so
+// the server's limits for one address (meant to hold back a hostile one)
+// apply to each room as they would there. A room's thread names its address
+// here and the connections it makes are bound to it.
+thread_local in_addr_t t_room_from = 0;
+
+}  // namespace
+
+extern "C" int connect(int fd, const sockaddr* to, socklen_t length) {
+  using Connect = int (*)(int, const sockaddr*, socklen_t);
+  static const auto real = reinterpret_cast<Connect>(dlsym(RTLD_NEXT, "connect"));
+  if (t_room_from != 0 && to->sa_family == AF_INET) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = t_room_from;
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) return -1;
+  }
+  return real(fd, to, length);
+}
 
 namespace bench {
 namespace {
@@ -107,6 +134,9 @@ RoomRun RunManyRooms(const std::string& address, const RequestMix& mix, int room
       // Requests and pauses drawn apart, so the pauses can be drawn again.
       std::mt19937 rng(1000 + i), pauses(5000 + i);
       std::uniform_int_distribution<int> pause_ms(50, 150);
+      // 127.0.1.1 and on: loopback addresses of their own.
+      const unsigned n = static_cast<unsigned>(i);
+      t_room_from = htonl(127u << 24 | (1 + n / 250) << 8 | (1 + n % 250));
       Room room(address);
       auto fail = [&](const char* what) {
         ++mine.failures;
