@@ -427,9 +427,9 @@ class SdlBackend final : public Backend {
     nfds_t n = 0;
     if (windows) {
       // Events that Xlib read while waiting for a reply lie in its queue,
-      // not on the socket.
-      if (XEventsQueued(windows, QueuedAlready) > 0) return true;
-      XFlush(windows);
+      // not on the socket; so may those it reads while it flushes what is
+      // still to be sent, which is why this flushes first and counts after.
+      if (XEventsQueued(windows, QueuedAfterFlush) > 0) return true;
       fds[n++] = {ConnectionNumber(windows), POLLIN, 0};
     }
     if (hot_keys_ && hot_keys_->Fd() >= 0) {
