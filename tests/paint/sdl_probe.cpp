@@ -1,7 +1,11 @@
 // A small program with a form, for the tests of the real window: it logs
 // what reaches its controls, one event a line, to the file given first.
 //   sdl_probe LOG                  run under the backend the environment picks
-//   sdl_probe LOG --snapshot PNG   paint the form headless and save it
+//   sdl_probe LOG --snapshot PNG [N]  paint the form headless and save it
+//                                  (its label scrolled N times)
+//   sdl_probe LOG --scroll N       after "shown", a timer scrolls the
+//                                  label's caption one character N times,
+//                                  as the room client's message line
 //   sdl_probe LOG --hotkey VK      also register VK as hot key 7
 //   sdl_probe LOG --stray-x-error ERR  before "shown", make requests on a
 //                                  window that is gone (stderr to ERR)
@@ -13,6 +17,7 @@
 #include <string>
 
 #include "text/gbk.h"
+#include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 #include "vcl/testing.h"
@@ -73,6 +78,13 @@ class ProbeForm : public TForm {
   TEdit* edit;
 };
 
+// The first character moves to the end, as on the room client's message line.
+void ScrollCaption(TLabel* label) {
+  std::u16string caption = text::GbkToUtf16(label->Caption());
+  if (!caption.empty()) caption = caption.substr(1) + caption.front();
+  label->Caption = text::Utf16ToGbk(caption);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +98,7 @@ int main(int argc, char** argv) {
   if (mode == "--snapshot") {
     form->Show();
     form->edit->SetFocus();
+    for (int i = argc >= 5 ? std::atoi(argv[4]) : 0; i > 0; --i) ScrollCaption(form->label);
     test::WriteSnapshotPng(form, argv[3]);
     return 0;
   }
@@ -101,9 +114,20 @@ int main(int argc, char** argv) {
       if (clicks++ == 0) ShowMessage("box");
     };
   }
-  form->OnShow = [form, mode](TObject*) {
+  int scrolls = mode == "--scroll" ? std::atoi(argv[3]) : 0;
+  TTimer* scroll = new TTimer(form);
+  scroll->Enabled = false;
+  scroll->Interval = 30;
+  scroll->OnTimer = [form, scroll, &scrolls](TObject*) {
+    ScrollCaption(form->label);
+    if (--scrolls > 0) return;
+    scroll->Enabled = false;
+    Log("scrolled");
+  };
+  form->OnShow = [form, mode, scroll, scrolls](TObject*) {
     form->edit->SetFocus();
     if (mode == "--stray-x-error") ProvokeStrayXErrors();
+    if (scrolls > 0) scroll->Enabled = true;
     Log("shown");
   };
   Application->Run();

@@ -128,6 +128,30 @@ class RealWindow : public ::testing::Test {
     return false;
   }
 
+  // The probe's form painted headless, its label scrolled `scrolls` times;
+  // empty if the probe made no picture.
+  vcl::paint::Bitmap HeadlessSnapshot(int scrolls) {
+    fs::path snap = dir_ / ("headless-" + std::to_string(scrolls) + ".png");
+    pid_t headless = Spawn({TUNEDESK_SDL_PROBE, (dir_ / "headless.log").string(), "--snapshot", snap.string(),
+                            std::to_string(scrolls)},
+                           {"TUNEDESK_BACKEND=headless"});
+    int status = 0;
+    waitpid(headless, &status, 0);
+    return fs::exists(snap) ? vcl::paint::ReadPng(snap.string()) : vcl::paint::Bitmap();
+  }
+
+  // Waits until the screen shows the picture, for a few seconds at most.
+  vcl::paint::GoldenResult ScreenBecomes(const vcl::paint::Bitmap& expected) {
+    vcl::paint::GoldenResult same;
+    fs::path shot = dir_ / "screen.png";
+    for (int i = 0; i < 40 && !same; ++i) {
+      std::this_thread::sleep_for(100ms);
+      if (X("import -window root " + shot.string() + " 2>/dev/null") != 0) continue;
+      same = vcl::paint::ComparePictures(vcl::paint::ReadPng(shot.string()), expected, 8, 0);
+    }
+    return same;
+  }
+
   static inline pid_t xvfb_ = -1;
   static inline std::string display_;
   fs::path dir_;
@@ -136,23 +160,12 @@ class RealWindow : public ::testing::Test {
 }  // namespace
 
 TEST_F(RealWindow, the_form_on_screen_is_its_headless_snapshot_and_takes_clicks_and_keys) {
-  fs::path snap = dir_ / "headless.png";
-  pid_t headless = Spawn({TUNEDESK_SDL_PROBE, (dir_ / "headless.log").string(), "--snapshot", snap.string()},
-                         {"TUNEDESK_BACKEND=headless"});
-  int status = 0;
-  waitpid(headless, &status, 0);
-  ASSERT_TRUE(fs::exists(snap));
-  vcl::paint::Bitmap expected = vcl::paint::ReadPng(snap.string());
+  vcl::paint::Bitmap expected = HeadlessSnapshot(0);
+  ASSERT_FALSE(expected.IsEmpty());
 
   pid_t probe = Probe("probe.log");
   ASSERT_TRUE(WaitForLine(dir_ / "probe.log", "shown"));
-  vcl::paint::GoldenResult same;
-  fs::path shot = dir_ / "screen.png";
-  for (int i = 0; i < 40 && !same; ++i) {
-    std::this_thread::sleep_for(100ms);
-    if (X("import -window root " + shot.string() + " 2>/dev/null") != 0) continue;
-    same = vcl::paint::ComparePictures(vcl::paint::ReadPng(shot.string()), expected, 8, 0);
-  }
+  vcl::paint::GoldenResult same = ScreenBecomes(expected);
   EXPECT_TRUE(same) << same.message;
 
   X("xdotool mousemove 100 100 click 1");
@@ -174,6 +187,20 @@ TEST_F(RealWindow, the_form_on_screen_is_its_headless_snapshot_and_takes_clicks_
 
   EXPECT_EQ(Stop(probe), 0);
   EXPECT_TRUE(WaitForLine(dir_ / "probe.log", "closed"));
+}
+
+// Only the changed part of a frame travels to the window: a part that did
+// not would stay as it was on screen.
+TEST_F(RealWindow, a_label_changed_after_the_first_frame_shows_on_screen_as_its_headless_snapshot) {
+  vcl::paint::Bitmap scrolled = HeadlessSnapshot(3);
+  ASSERT_FALSE(scrolled.IsEmpty());
+  ASSERT_FALSE(vcl::paint::ComparePictures(HeadlessSnapshot(0), scrolled, 8, 0)) << "the scrolls change nothing";
+
+  pid_t probe = Probe("probe.log", {"--scroll", "3"});
+  ASSERT_TRUE(WaitForLine(dir_ / "probe.log", "scrolled"));
+  vcl::paint::GoldenResult same = ScreenBecomes(scrolled);
+  EXPECT_TRUE(same) << same.message;
+  EXPECT_EQ(Stop(probe), 0);
 }
 
 TEST_F(RealWindow, a_second_program_cannot_take_a_hot_key_the_first_holds) {

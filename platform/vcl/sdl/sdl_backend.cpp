@@ -16,6 +16,7 @@
 #include "vcl/paint/png.h"
 #include "vcl/sdl/keymap.h"
 #include "vcl/sdl/x11_errors.h"
+#include "vcl/sdl/x11_frames.h"
 #include "vcl/sdl/x11_hotkeys.h"
 
 // X11's headers define macros (None, Bool, Status...) that would clash
@@ -312,6 +313,10 @@ class SdlBackend final : public Backend {
     SDL_Window* window = nullptr;
     WindowSpec spec;
     paint::Bitmap copy;
+    // Under X11 frames go to the window directly (see X11Frames); looked
+    // for at the first frame.
+    std::unique_ptr<X11Frames> x11_frames;
+    bool x11_frames_looked_for = false;
   };
 
   static DisplayMode FromSdl(const SDL_DisplayMode& m) {
@@ -324,6 +329,7 @@ class SdlBackend final : public Backend {
   }
 
   void DestroySdlWindow(Window& w) {
+    w.x11_frames.reset();
     if (w.window) SDL_DestroyWindow(w.window);
     w.window = nullptr;
   }
@@ -340,6 +346,19 @@ class SdlBackend final : public Backend {
   }
 
   void Blit(Window& w, const std::vector<SDL_Rect>& rects) {
+    if (!w.x11_frames_looked_for) {
+      w.x11_frames_looked_for = true;
+      SDL_SysWMinfo info;
+      SDL_VERSION(&info.version);
+      if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11)
+        w.x11_frames = X11Frames::For(info.info.x11.display, info.info.x11.window);
+    }
+    if (w.x11_frames) {
+      std::vector<X11Frames::Area> areas;
+      for (const SDL_Rect& r : rects) areas.push_back({r.x, r.y, r.w, r.h});
+      w.x11_frames->Put(w.copy, areas);
+      return;
+    }
     SDL_Surface* target = SDL_GetWindowSurface(w.window);
     if (!target) return;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(w.copy.Data(), w.copy.Width(), w.copy.Height(), 32,
@@ -408,9 +427,9 @@ class SdlBackend final : public Backend {
     nfds_t n = 0;
     if (windows) {
       // Events that Xlib read while waiting for a reply lie in its queue,
-      // not on the socket.
-      if (XEventsQueued(windows, QueuedAlready) > 0) return true;
-      XFlush(windows);
+      // not on the socket; so may those it reads while it flushes what is
+      // still to be sent, which is why this flushes first and counts after.
+      if (XEventsQueued(windows, QueuedAfterFlush) > 0) return true;
       fds[n++] = {ConnectionNumber(windows), POLLIN, 0};
     }
     if (hot_keys_ && hot_keys_->Fd() >= 0) {
