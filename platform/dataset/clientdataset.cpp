@@ -3,6 +3,17 @@
 #include "dataset/engine.h"
 
 namespace dataset {
+namespace {
+
+void DeletePayload(void* bytes) { delete static_cast<std::string*>(bytes); }
+
+// A data answer's bytes go to the cursor as they are, without a copy.
+int AppendAnswer(const DsEngineApi& api, DsCursor* cursor, wire::Frame& answer, std::uint32_t* more) {
+  auto* bytes = new std::string(std::move(answer.payload));
+  return api.AppendAdopted(cursor, bytes->data(), bytes->size(), bytes, DeletePayload, more);
+}
+
+}  // namespace
 
 struct TClientDataSet::State {
   const DsEngineApi* api = nullptr;
@@ -41,12 +52,12 @@ void TClientDataSet::Open() {
   if (Active()) return;
   if (!RemoteServer) throw EDatabaseError("The dataset " + ProviderName + " has no remote server");
   const DsEngineApi& api = LoadEngine();
-  const wire::Frame reply = RemoteServer->Request(
+  wire::Frame reply = RemoteServer->Request(
       wire::EncodeOpen({ProviderName, CommandText, PacketRecords <= 0 ? -1 : PacketRecords}),
       wire::Type::Data, true);
   DsCursor* cursor = api.Create();
   std::uint32_t more = 0;
-  if (api.Append(cursor, reply.payload.data(), reply.payload.size(), &more) != 0) {
+  if (AppendAnswer(api, cursor, reply, &more) != 0) {
     api.Destroy(cursor);
     RemoteServer->Notify(wire::EncodeCloseCursor(more));
     throw EDatabaseError("Malformed data packet from the server for " + ProviderName);
@@ -88,11 +99,11 @@ void TClientDataSet::FetchMore() {
     throw EDatabaseError("The connection to the server was lost; the rest of the result of " +
                          ProviderName + " is not available");
   }
-  const wire::Frame reply = RemoteServer->Request(
+  wire::Frame reply = RemoteServer->Request(
       wire::EncodeFetch({s_->server_cursor, PacketRecords <= 0 ? -1 : PacketRecords}),
       wire::Type::Data, false);
   std::uint32_t more = 0;
-  if (s_->api->Append(s_->cursor, reply.payload.data(), reply.payload.size(), &more) != 0) {
+  if (AppendAnswer(*s_->api, s_->cursor, reply, &more) != 0) {
     s_->server_cursor = 0;
     throw EDatabaseError("Malformed data packet from the server for " + ProviderName);
   }
