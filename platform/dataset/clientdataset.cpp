@@ -71,6 +71,7 @@ void TClientDataSet::Open() {
     std::size_t len = 0;
     const char* name = api.FieldName(cursor, i, &len);
     s_->fields.emplace_back(new TField(this, i, std::string(name, len)));
+    s_->fields.back()->found_as_spelled_ = api.FieldIndex(cursor, name, len) == i;
   }
 }
 
@@ -137,6 +138,10 @@ int TClientDataSet::RecNo() const { return Active() ? s_->api->RecNo(s_->cursor)
 
 TField* TClientDataSet::FieldByName(const std::string& name) {
   RequireActive("read a field of");
+  // Programs ask for a column by its own spelling, once a value read: an
+  // exact match needs no folding of letter case.
+  for (const auto& f : s_->fields)
+    if (f->found_as_spelled_ && f->name_ == name) return f.get();
   const int i = s_->api->FieldIndex(s_->cursor, name.data(), name.size());
   if (i < 0) throw EDatabaseError(ProviderName + ": Field '" + name + "' not found");
   return s_->fields[i].get();
