@@ -352,6 +352,15 @@ std::optional<std::string> DecodeError(std::string_view payload) {
 
 namespace {
 
+// The payload of a frame read through Tail gets room for all of it when
+// the first read brought a fair part of it, and is made ready for reads a
+// window at a time, each about as large as what is in: a peer that
+// announces a length and sends less makes the reader hold a bounded
+// multiple of what it sent.
+constexpr std::size_t kTailReserveFactor = 64;
+constexpr std::size_t kMinTailWindow = 16u << 10;
+constexpr std::size_t kMaxTailWindow = 256u << 10;
+
 // What the first `have` bytes of a frame say: Malformed as soon as a header
 // byte that is in is wrong, Frame when the whole frame is in.
 FrameReader::Status CheckHeader(const char* at, std::size_t have, std::uint32_t limit,
@@ -371,8 +380,10 @@ FrameReader::Status CheckHeader(const char* at, std::size_t have, std::uint32_t 
 
 void FrameReader::Push(const char* data, std::size_t size) {
   if (in_tail_) {
-    const std::size_t n = std::min(size, tail_.payload.size() - filled_);
-    std::memcpy(tail_.payload.data() + filled_, data, n);
+    const std::size_t n = std::min(size, tail_length_ - filled_);
+    const std::size_t ready = std::min(n, tail_.payload.size() - filled_);
+    std::memcpy(tail_.payload.data() + filled_, data, ready);
+    tail_.payload.append(data + ready, n - ready);
     filled_ += n;
     data += n;
     size -= n;
@@ -388,19 +399,24 @@ std::span<char> FrameReader::Tail() {
       return {};
     // An incomplete frame is the last thing in the buffer: it moves out whole.
     tail_.type = static_cast<Type>(buffer_[start_ + 5]);
-    tail_.payload.resize(len - 2);
-    filled_ = have - kHeaderSize;
-    std::memcpy(tail_.payload.data(), buffer_.data() + start_ + kHeaderSize, filled_);
+    tail_length_ = len - 2;
+    tail_.payload.reserve(std::min(tail_length_, have * kTailReserveFactor));
+    tail_.payload.assign(buffer_, start_ + kHeaderSize);
+    filled_ = tail_.payload.size();
     buffer_.clear();
     start_ = 0;
     in_tail_ = true;
+  }
+  if (tail_.payload.size() == filled_) {
+    const std::size_t window = std::clamp(filled_, kMinTailWindow, kMaxTailWindow);
+    tail_.payload.resize(filled_ + std::min(tail_length_ - filled_, window));
   }
   return {tail_.payload.data() + filled_, tail_.payload.size() - filled_};
 }
 
 FrameReader::Status FrameReader::Pop(Frame& out) {
   if (in_tail_) {
-    if (filled_ < tail_.payload.size()) return Status::Need;
+    if (filled_ < tail_length_) return Status::Need;
     out = std::move(tail_);
     tail_ = Frame{};
     in_tail_ = false;

@@ -161,9 +161,7 @@ std::optional<std::string> DecodeError(std::string_view payload);
 // written straight into that frame's payload instead of pushed: Tail says
 // where and how much (empty when no such frame is waiting), Wrote how much
 // was put there. A large answer then lands in its final buffer, never
-// copied. The payload is allocated whole when its header is in, so a
-// reader's peer can make it hold up to `limit` bytes, as it can by sending
-// them.
+// copied.
 class FrameReader {
  public:
   enum class Status { Frame, Need, Malformed };
@@ -178,9 +176,11 @@ class FrameReader {
   std::uint32_t limit_;
   std::string buffer_;
   std::size_t start_ = 0;
-  // The frame being written through Tail.
+  // The frame being written through Tail: filled_ bytes of tail_length_
+  // are in, and its payload is ready for more up to its size.
   bool in_tail_ = false;
   Frame tail_;
+  std::size_t tail_length_ = 0;
   std::size_t filled_ = 0;
 };
 
