@@ -79,7 +79,17 @@ TEST(Wire, frames_are_assembled_across_reads_and_bad_headers_are_final) {
     FrameReader r;
     r.Push(h.data(), h.size());
     EXPECT_EQ(r.Pop(f), FrameReader::Status::Malformed) << testing::PrintToString(h);
+    EXPECT_TRUE(r.Tail().empty());
   }
+
+  // A peer that announces the largest frame and sends a few bytes of it
+  // gets a small place to write into, not the whole length.
+  FrameReader r;
+  const std::string start("\x00\xff\xff\xff\x01\x04" "abc", 9);
+  r.Push(start.data(), start.size());
+  EXPECT_EQ(r.Pop(f), FrameReader::Status::Need);
+  EXPECT_GT(r.Tail().size(), 0u);
+  EXPECT_LE(r.Tail().size(), 64u << 10);
 }
 
 // A peer's bytes as the transport meets them: the first piece cut at every
