@@ -3,6 +3,17 @@
 #include "dataset/engine.h"
 
 namespace dataset {
+namespace {
+
+void DeletePayload(void* bytes) { delete static_cast<std::string*>(bytes); }
+
+// A data answer's bytes go to the cursor as they are, without a copy.
+int AppendAnswer(const DsEngineApi& api, DsCursor* cursor, wire::Frame& answer, std::uint32_t* more) {
+  auto* bytes = new std::string(std::move(answer.payload));
+  return api.AppendAdopted(cursor, bytes->data(), bytes->size(), bytes, DeletePayload, more);
+}
+
+}  // namespace
 
 struct TClientDataSet::State {
   const DsEngineApi* api = nullptr;
@@ -49,7 +60,7 @@ void TClientDataSet::Open() {
   // A whole answer may come in parts, each appended as it arrives; an error
   // after some parts voids them.
   for (;;) {
-    if (api.Append(cursor, reply.payload.data(), reply.payload.size(), &more) != 0) {
+    if (AppendAnswer(api, cursor, reply, &more) != 0) {
       api.Destroy(cursor);
       if (reply.type == wire::Type::DataPart) RemoteServer->Close();
       else RemoteServer->Notify(wire::EncodeCloseCursor(more));
@@ -72,6 +83,7 @@ void TClientDataSet::Open() {
     std::size_t len = 0;
     const char* name = api.FieldName(cursor, i, &len);
     s_->fields.emplace_back(new TField(this, i, std::string(name, len)));
+    s_->fields.back()->found_as_spelled_ = api.FieldIndex(cursor, name, len) == i;
   }
 }
 
@@ -100,11 +112,11 @@ void TClientDataSet::FetchMore() {
     throw EDatabaseError("The connection to the server was lost; the rest of the result of " +
                          ProviderName + " is not available");
   }
-  const wire::Frame reply = RemoteServer->Request(
+  wire::Frame reply = RemoteServer->Request(
       wire::EncodeFetch({s_->server_cursor, PacketRecords <= 0 ? -1 : PacketRecords}),
       wire::Type::Data, false);
   std::uint32_t more = 0;
-  if (s_->api->Append(s_->cursor, reply.payload.data(), reply.payload.size(), &more) != 0) {
+  if (AppendAnswer(*s_->api, s_->cursor, reply, &more) != 0) {
     s_->server_cursor = 0;
     throw EDatabaseError("Malformed data packet from the server for " + ProviderName);
   }
@@ -138,6 +150,10 @@ int TClientDataSet::RecNo() const { return Active() ? s_->api->RecNo(s_->cursor)
 
 TField* TClientDataSet::FieldByName(const std::string& name) {
   RequireActive("read a field of");
+  // Programs ask for a column by its own spelling, once a value read: an
+  // exact match needs no folding of letter case.
+  for (const auto& f : s_->fields)
+    if (f->found_as_spelled_ && f->name_ == name) return f.get();
   const int i = s_->api->FieldIndex(s_->cursor, name.data(), name.size());
   if (i < 0) throw EDatabaseError(ProviderName + ": Field '" + name + "' not found");
   return s_->fields[i].get();

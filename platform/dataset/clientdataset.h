@@ -121,6 +121,7 @@ class TField {
   TClientDataSet* owner_;
   int index_;
   std::string name_;
+  bool found_as_spelled_ = false;  // asking for name_ itself finds this column
 };
 
 class TClientDataSet {

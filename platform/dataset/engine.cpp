@@ -5,7 +5,6 @@
 
 #include <dlfcn.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,10 +14,17 @@
 
 namespace dataset {
 // The packets are kept as they came, and the cells point into them, so a
-// result costs one copy of its bytes and no allocation a value.
+// result costs no copy of its bytes and no allocation a value.
 struct DsCursor {
+  struct Packet {
+    void* owner;
+    void (*release)(void*);
+  };
+  ~DsCursor() {
+    for (const Packet& p : packets) p.release(p.owner);
+  }
   std::vector<std::string> columns;
-  std::vector<std::unique_ptr<std::string>> packets;
+  std::vector<Packet> packets;
   std::vector<wire::Cell> cells;  // row by row
   int row_count = 0;
   bool has_columns = false;
@@ -35,22 +41,40 @@ using dataset::DsCursor;
 DsCursor* Create() { return new DsCursor; }
 void Destroy(DsCursor* c) { delete c; }
 
-int Append(DsCursor* c, const char* payload, std::size_t size, std::uint32_t* server_cursor) {
-  auto bytes = std::make_unique<std::string>(payload, size);
-  auto packet = dataset::wire::DecodeDataView(*bytes);
+int AppendAdopted(DsCursor* c, const char* payload, std::size_t size, void* owner,
+                  void (*release)(void*), std::uint32_t* server_cursor) {
+  // The caller's bytes go back on every way out but the one that keeps them.
+  struct Release {
+    void* owner;
+    void (*release)(void*);
+    ~Release() {
+      if (owner) release(owner);
+    }
+  } unless_kept{owner, release};
+  c->packets.reserve(c->packets.size() + 1);
+  const std::size_t cells_before = c->cells.size();
+  auto packet = dataset::wire::DecodeDataCells(std::string_view(payload, size), c->cells);
   if (!packet) return -1;
   if (c->has_columns) {
-    if (packet->columns.size() != c->columns.size()) return -2;
-    for (std::size_t i = 0; i < c->columns.size(); ++i)
-      if (packet->columns[i] != c->columns[i]) return -2;
+    bool same = packet->columns.size() == c->columns.size();
+    for (std::size_t i = 0; same && i < c->columns.size(); ++i) same = packet->columns[i] == c->columns[i];
+    if (!same) {
+      c->cells.resize(cells_before);
+      return -2;
+    }
   } else {
-    c->columns.assign(packet->columns.begin(), packet->columns.end());
+    try {
+      c->columns.assign(packet->columns.begin(), packet->columns.end());
+    } catch (...) {
+      c->cells.resize(cells_before);
+      throw;
+    }
     c->has_columns = true;
   }
+  c->packets.push_back({owner, release});
+  unless_kept.owner = nullptr;
   const bool was_empty = c->row_count == 0;
-  c->cells.insert(c->cells.end(), packet->cells.begin(), packet->cells.end());
   c->row_count += static_cast<int>(packet->rows);
-  c->packets.push_back(std::move(bytes));
   if (server_cursor) *server_cursor = packet->cursor;
   // The first rows of a result put the cursor on row 1 with the end flag
   // clear; later packets extend the result behind the cursor.
@@ -60,6 +84,13 @@ int Append(DsCursor* c, const char* payload, std::size_t size, std::uint32_t* se
     c->bof = true;
   }
   return 0;
+}
+
+void DeleteString(void* s) { delete static_cast<std::string*>(s); }
+
+int Append(DsCursor* c, const char* payload, std::size_t size, std::uint32_t* server_cursor) {
+  auto* bytes = new std::string(payload, size);
+  return AppendAdopted(c, bytes->data(), bytes->size(), bytes, DeleteString, server_cursor);
 }
 
 int RecordCount(const DsCursor* c) { return c->row_count; }
@@ -135,7 +166,7 @@ int Value(const DsCursor* c, int index, const char** data, std::size_t* length) 
 
 const dataset::DsEngineApi kApi = {
     dataset::kEngineVersion, Create, Destroy, Append, RecordCount, RecNo, Eof, Bof,
-    First, Next, MoveBy, FieldCount, FieldName, FieldIndex, Value,
+    First, Next, MoveBy, FieldCount, FieldName, FieldIndex, Value, AppendAdopted,
 };
 
 std::string ClassKey() { return std::string("CLSID\\") + dataset::kEngineClassId; }
@@ -146,7 +177,7 @@ extern "C" {
 
 __attribute__((visibility("default"))) const dataset::DsEngineApi* DllGetDataEngine(
     std::uint32_t version) {
-  return version == dataset::kEngineVersion ? &kApi : nullptr;
+  return version >= 1 && version <= dataset::kEngineVersion ? &kApi : nullptr;
 }
 
 // Records where this library lies, so datasets in any program can find it.

@@ -15,7 +15,9 @@
 namespace dataset {
 
 constexpr const char* kEngineClassId = "{9E3B6C2A-41D7-4B8E-A5F0-7C2D18E4B936}";
-constexpr std::uint32_t kEngineVersion = 1;
+// Version 2 added AppendAdopted; a caller of version 1 gets the same table
+// and reads only the entries it knows.
+constexpr std::uint32_t kEngineVersion = 2;
 
 extern "C" {
 
@@ -47,6 +49,11 @@ struct DsEngineApi {
   // The current row's value of a column: 1 with *data/*length set, 0 when
   // NULL, when there is no row or when the index is out of range.
   int (*Value)(const DsCursor*, int index, const char** data, std::size_t* length);
+  // Append without a copy: the cursor reads the caller's bytes in place and
+  // calls release(owner) once it no longer needs them (at once when the
+  // packet is refused, else when the cursor is destroyed).
+  int (*AppendAdopted)(DsCursor*, const char* payload, std::size_t size, void* owner,
+                       void (*release)(void* owner), std::uint32_t* server_cursor);
 };
 
 typedef const DsEngineApi* (*DllGetDataEngineFn)(std::uint32_t version);

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -18,6 +19,10 @@ namespace {
 
 void PutU32(char* at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(v >> (24 - 8 * i));
+}
+std::uint32_t GetU32(const char* at) {
+  const auto* b = reinterpret_cast<const unsigned char*>(at);
+  return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
 }
 
 class Writer {
@@ -66,6 +71,7 @@ class Reader {
   bool ok() const { return ok_; }
   bool AtEnd() const { return ok_ && pos_ == p_.size(); }
   std::size_t Left() const { return p_.size() - pos_; }
+  std::string_view Rest() const { return ok_ ? p_.substr(pos_) : std::string_view(); }
   std::uint8_t U8() {
     if (!Need(1)) return 0;
     return static_cast<std::uint8_t>(p_[pos_++]);
@@ -238,9 +244,10 @@ std::optional<OpenRequest> DecodeOpen(std::string_view payload) {
   m.packet_records = r.I32();
   return Done(r, std::move(m));
 }
-std::optional<PacketView> DecodeDataView(std::string_view payload) {
+
+std::optional<PacketHead> DecodeDataCells(std::string_view payload, std::vector<Cell>& cells) {
   Reader r(payload);
-  PacketView m;
+  PacketHead m;
   const std::uint16_t ncols = r.U16();
   if (ncols > kMaxColumns || !r.Plausible(ncols, 4)) return std::nullopt;
   m.columns.reserve(ncols);
@@ -250,34 +257,49 @@ std::optional<PacketView> DecodeDataView(std::string_view payload) {
   // something the server sends.
   if (!r.ok() || (m.rows > 0 && ncols == 0) || !r.Plausible(std::uint64_t(m.rows) * ncols, 1))
     return std::nullopt;
-  m.cells.resize(std::size_t(m.rows) * ncols);
-  for (auto& cell : m.cells) {
-    const std::uint8_t flag = r.U8();
-    if (flag == 1) {
-      const std::string_view v = r.View();
-      cell.data = v.data();
-      cell.length = static_cast<std::uint32_t>(v.size());
-    } else if (flag != 0) {
-      return std::nullopt;
+  const std::size_t count = std::size_t(m.rows) * ncols;
+  const std::size_t before = cells.size();
+  if (cells.capacity() - before < count) cells.reserve(std::max(before + count, 2 * cells.capacity()));
+  // The cells are the bulk of an answer: one pass over their bytes, each
+  // length checked against what is left.
+  const std::string_view rest = r.Rest();
+  const char* p = rest.data();
+  const char* const end = p + rest.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (p == end) break;
+    const char flag = *p++;
+    if (flag == 0) {
+      cells.push_back({});
+      continue;
     }
-    if (!r.ok()) return std::nullopt;
+    if (flag != 1 || end - p < 4) break;
+    const std::uint32_t n = GetU32(p);
+    p += 4;
+    if (n > static_cast<std::size_t>(end - p)) break;
+    cells.push_back({p, n});
+    p += n;
   }
-  m.cursor = r.U32();
-  return Done(r, std::move(m));
+  if (cells.size() - before != count || end - p != 4) {
+    cells.resize(before);
+    return std::nullopt;
+  }
+  m.cursor = GetU32(p);
+  return m;
 }
 
 std::optional<Packet> DecodeData(std::string_view payload) {
-  auto view = DecodeDataView(payload);
-  if (!view) return std::nullopt;
+  std::vector<Cell> cells;
+  auto head = DecodeDataCells(payload, cells);
+  if (!head) return std::nullopt;
   Packet m;
-  m.columns.assign(view->columns.begin(), view->columns.end());
-  m.rows.resize(view->rows);
-  const std::size_t ncols = view->columns.size();
-  for (std::size_t i = 0; i < view->cells.size(); ++i) {
-    const Cell& c = view->cells[i];
+  m.columns.assign(head->columns.begin(), head->columns.end());
+  m.rows.resize(head->rows);
+  const std::size_t ncols = head->columns.size();
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const Cell& c = cells[i];
     m.rows[i / ncols].push_back(c.data ? Value(std::string(c.data, c.length)) : std::nullopt);
   }
-  m.cursor = view->cursor;
+  m.cursor = head->cursor;
   return m;
 }
 
@@ -328,18 +350,83 @@ std::optional<std::string> DecodeError(std::string_view payload) {
   return Done(r, std::move(s));
 }
 
-FrameReader::Status FrameReader::Pop(Frame& out) {
-  const std::size_t have = buffer_.size() - start_;
+namespace {
+
+// The payload of a frame read through Tail gets room for all of it when
+// the first read brought a fair part of it, and is made ready for reads a
+// window at a time, each about as large as what is in: a peer that
+// announces a length and sends less makes the reader hold a bounded
+// multiple of what it sent.
+constexpr std::size_t kTailReserveFactor = 64;
+constexpr std::size_t kMinTailWindow = 16u << 10;
+constexpr std::size_t kMaxTailWindow = 256u << 10;
+
+// What the first `have` bytes of a frame say: Malformed as soon as a header
+// byte that is in is wrong, Frame when the whole frame is in.
+FrameReader::Status CheckHeader(const char* at, std::size_t have, std::uint32_t limit,
+                                std::uint32_t& length) {
+  using Status = FrameReader::Status;
   if (have < 4) return Status::Need;
-  const auto* p = reinterpret_cast<const unsigned char*>(buffer_.data() + start_);
-  const std::uint32_t len = std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 |
-                            std::uint32_t(p[2]) << 8 | p[3];
-  if (len < 2 || len > limit_) return Status::Malformed;
+  const auto* p = reinterpret_cast<const unsigned char*>(at);
+  length = GetU32(at);
+  if (length < 2 || length > limit) return Status::Malformed;
   if (have >= 5 && p[4] != kVersion) return Status::Malformed;
   if (have >= 6 && (p[5] < static_cast<int>(Type::Hello) || p[5] > static_cast<int>(Type::DataPart)))
     return Status::Malformed;
-  if (have < 4 + std::size_t(len)) return Status::Need;
-  out.type = static_cast<Type>(p[5]);
+  return have >= 4 + std::size_t(length) ? Status::Frame : Status::Need;
+}
+
+}  // namespace
+
+void FrameReader::Push(const char* data, std::size_t size) {
+  if (in_tail_) {
+    const std::size_t n = std::min(size, tail_length_ - filled_);
+    const std::size_t ready = std::min(n, tail_.payload.size() - filled_);
+    std::memcpy(tail_.payload.data() + filled_, data, ready);
+    tail_.payload.append(data + ready, n - ready);
+    filled_ += n;
+    data += n;
+    size -= n;
+  }
+  buffer_.append(data, size);
+}
+
+std::span<char> FrameReader::Tail() {
+  if (!in_tail_) {
+    const std::size_t have = buffer_.size() - start_;
+    std::uint32_t len = 0;
+    if (have < kHeaderSize || CheckHeader(buffer_.data() + start_, have, limit_, len) != Status::Need)
+      return {};
+    // An incomplete frame is the last thing in the buffer: it moves out whole.
+    tail_.type = static_cast<Type>(buffer_[start_ + 5]);
+    tail_length_ = len - 2;
+    tail_.payload.reserve(std::min(tail_length_, have * kTailReserveFactor));
+    tail_.payload.assign(buffer_, start_ + kHeaderSize);
+    filled_ = tail_.payload.size();
+    buffer_.clear();
+    start_ = 0;
+    in_tail_ = true;
+  }
+  if (tail_.payload.size() == filled_) {
+    const std::size_t window = std::clamp(filled_, kMinTailWindow, kMaxTailWindow);
+    tail_.payload.resize(filled_ + std::min(tail_length_ - filled_, window));
+  }
+  return {tail_.payload.data() + filled_, tail_.payload.size() - filled_};
+}
+
+FrameReader::Status FrameReader::Pop(Frame& out) {
+  if (in_tail_) {
+    if (filled_ < tail_length_) return Status::Need;
+    out = std::move(tail_);
+    tail_ = Frame{};
+    in_tail_ = false;
+    return Status::Frame;
+  }
+  const std::size_t have = buffer_.size() - start_;
+  std::uint32_t len = 0;
+  const Status st = CheckHeader(buffer_.data() + start_, have, limit_, len);
+  if (st != Status::Frame) return st;
+  out.type = static_cast<Type>(buffer_[start_ + 5]);
   out.payload.assign(buffer_, start_ + kHeaderSize, len - 2);
   start_ += 4 + len;
   // Reclaim the consumed prefix once it dominates the buffer.
@@ -471,7 +558,10 @@ Channel::Status Channel::Receive(Frame& out, int timeout_ms) {
         return Status::IoError;
       }
     }
-    const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+    // The rest of a frame whose header is in goes straight into its payload.
+    const std::span<char> tail = reader_.Tail();
+    const ssize_t n = tail.empty() ? ::recv(fd_, chunk, sizeof chunk, 0)
+                                   : ::recv(fd_, tail.data(), tail.size(), 0);
     if (n == 0) return Status::Closed;
     if (n < 0) {
       wait_before_read = errno == EAGAIN || errno == EWOULDBLOCK;
@@ -479,7 +569,10 @@ Channel::Status Channel::Receive(Frame& out, int timeout_ms) {
       return errno == ECONNRESET ? Status::Closed : Status::IoError;
     }
     wait_before_read = false;
-    reader_.Push(chunk, static_cast<std::size_t>(n));
+    if (tail.empty())
+      reader_.Push(chunk, static_cast<std::size_t>(n));
+    else
+      reader_.Wrote(static_cast<std::size_t>(n));
   }
 }
 

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -88,15 +89,14 @@ struct Packet {
   std::uint32_t cursor = 0;
 };
 // A data packet read in place: names and values point into the payload,
-// which must outlive the view. Cells are row by row; a NULL has no data.
+// which must outlive them. Cells are row by row; a NULL has no data.
 struct Cell {
   const char* data = nullptr;
   std::uint32_t length = 0;
 };
-struct PacketView {
+struct PacketHead {
   std::vector<std::string_view> columns;
   std::uint32_t rows = 0;
-  std::vector<Cell> cells;
   std::uint32_t cursor = 0;
 };
 struct FetchRequest {
@@ -149,7 +149,9 @@ std::optional<Hello> DecodeHello(std::string_view payload);
 std::optional<std::string> DecodeHelloOk(std::string_view payload);
 std::optional<OpenRequest> DecodeOpen(std::string_view payload);
 std::optional<Packet> DecodeData(std::string_view payload);
-std::optional<PacketView> DecodeDataView(std::string_view payload);
+// Reads a data packet in place and appends its cells to `cells`, so that a
+// result of many packets keeps one vector; on failure `cells` is as it was.
+std::optional<PacketHead> DecodeDataCells(std::string_view payload, std::vector<Cell>& cells);
 std::optional<FetchRequest> DecodeFetch(std::string_view payload);
 std::optional<std::uint32_t> DecodeCloseCursor(std::string_view payload);
 std::optional<ApplyRequest> DecodeApply(std::string_view payload);
@@ -159,18 +161,32 @@ std::optional<std::string> DecodeError(std::string_view payload);
 // Incremental frame assembly from a byte stream, for the transport and the
 // fuzzer: Push bytes, then Pop frames until it answers Need. Malformed is
 // final.
+//
+// Once the header of a frame is in and the rest is not, the rest may be
+// written straight into that frame's payload instead of pushed: Tail says
+// where and how much (empty when no such frame is waiting), Wrote how much
+// was put there. A large answer then lands in its final buffer, never
+// copied.
 class FrameReader {
  public:
   enum class Status { Frame, Need, Malformed };
   explicit FrameReader(std::uint32_t limit = kMaxFrame) : limit_(limit) {}
-  void Push(const char* data, std::size_t size) { buffer_.append(data, size); }
+  void Push(const char* data, std::size_t size);
   Status Pop(Frame& out);
-  bool Empty() const { return buffer_.size() == start_; }
+  bool Empty() const { return buffer_.size() == start_ && !in_tail_; }
+  std::span<char> Tail();
+  void Wrote(std::size_t n) { filled_ += n; }
 
  private:
   std::uint32_t limit_;
   std::string buffer_;
   std::size_t start_ = 0;
+  // The frame being written through Tail: filled_ bytes of tail_length_
+  // are in, and its payload is ready for more up to its size.
+  bool in_tail_ = false;
+  Frame tail_;
+  std::size_t tail_length_ = 0;
+  std::size_t filled_ = 0;
 };
 
 // One TCP connection carrying frames, with bounded waits.

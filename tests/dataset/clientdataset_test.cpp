@@ -336,6 +336,16 @@ TEST_F(DataSets, closed_datasets_and_missing_columns_raise_the_layers_error) {
   EXPECT_THROW(songs_.FieldByName("SINGID")->SetAsString("1"), EDatabaseError);
 }
 
+TEST_F(DataSets, a_field_is_found_by_its_name_in_any_letter_case_and_the_first_of_a_kind_wins) {
+  RegisterEngine();
+  Start();
+  Query(songs_, "select SINGNAME as Title, SINGID as TITLE, SINGER from vodinfo where SINGID=12345");
+  const std::string first = Column(songs_, "Title");
+  EXPECT_NE(first, "12345");
+  for (const char* name : {"TITLE", "title", "Title"}) EXPECT_EQ(Column(songs_, name), first) << name;
+  EXPECT_EQ(Column(songs_, "singer"), Column(songs_, "SINGER"));
+}
+
 TEST_F(DataSets, a_server_that_is_down_fails_the_open_and_a_later_open_connects) {
   RegisterEngine();
   try {

@@ -219,7 +219,31 @@ TEST(Cursor, later_packets_extend_the_result_behind_the_cursor) {
   EXPECT_LT(api.Append(c, x.data(), x.size(), &more), 0);  // other columns
   EXPECT_LT(api.Append(c, "\x01", 1, &more), 0);           // malformed
   EXPECT_EQ(api.RecordCount(c), 2);
+
+  // Adopted bytes: a refused packet's go back at once and leave nothing
+  // behind, a kept packet's when the cursor goes.
+  static int released;
+  released = 0;
+  auto release = [](void* bytes) {
+    delete static_cast<std::string*>(bytes);
+    ++released;
+  };
+  for (const auto& refused : {x, a.substr(0, a.size() - 1)}) {
+    auto* bytes = new std::string(refused);
+    EXPECT_LT(api.AppendAdopted(c, bytes->data(), bytes->size(), bytes, release, &more), 0);
+  }
+  EXPECT_EQ(released, 2);
+  auto* third = new std::string(Payload({{"N"}, {{std::string("3")}}, 0}));
+  ASSERT_EQ(api.AppendAdopted(c, third->data(), third->size(), third, release, &more), 0);
+  EXPECT_EQ(api.RecordCount(c), 3);
+  api.Next(c);
+  const char* value = nullptr;
+  std::size_t length = 0;
+  ASSERT_EQ(api.Value(c, 0, &value, &length), 1);
+  EXPECT_EQ(std::string(value, length), "3");
+  EXPECT_EQ(released, 2);
   api.Destroy(c);
+  EXPECT_EQ(released, 3);
 }
 
 }  // namespace

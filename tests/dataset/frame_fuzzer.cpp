@@ -1,9 +1,11 @@
 // Fuzz harness for the wire protocol's frame reader and message decoders: the
-// bytes are a stream from a peer, fed in uneven pieces; every frame that comes
-// out is decoded as each message kind, and a decoded message must encode back
-// to the same payload.
+// bytes are a stream from a peer, fed in uneven pieces, some pushed and some
+// written straight into the tail of a frame whose header is in, as the
+// transport does; every frame that comes out is decoded as each message
+// kind, and a decoded message must encode back to the same payload.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "dataset/wire.h"
 
@@ -24,8 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* p = reinterpret_cast<const char*>(data);
   std::size_t offset = 0, piece = 1;
   while (offset < size) {
-    const std::size_t n = piece < size - offset ? piece : size - offset;
-    reader.Push(p + offset, n);
+    std::size_t n = piece < size - offset ? piece : size - offset;
+    const std::span<char> tail = reader.Tail();
+    if (!tail.empty() && piece % 2 == 0) {
+      n = n < tail.size() ? n : tail.size();
+      std::memcpy(tail.data(), p + offset, n);
+      reader.Wrote(n);
+    } else {
+      reader.Push(p + offset, n);
+    }
     offset += n;
     piece = piece * 3 % 61 + 1;
     Frame f;

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
 
 #include "dataset/wire.h"
 
@@ -75,7 +79,76 @@ TEST(Wire, frames_are_assembled_across_reads_and_bad_headers_are_final) {
     FrameReader r;
     r.Push(h.data(), h.size());
     EXPECT_EQ(r.Pop(f), FrameReader::Status::Malformed) << testing::PrintToString(h);
+    EXPECT_TRUE(r.Tail().empty());
   }
+
+  // A peer that announces the largest frame and sends a few bytes of it
+  // gets a small place to write into, not the whole length.
+  FrameReader r;
+  const std::string start("\x00\xff\xff\xff\x01\x04" "abc", 9);
+  r.Push(start.data(), start.size());
+  EXPECT_EQ(r.Pop(f), FrameReader::Status::Need);
+  EXPECT_GT(r.Tail().size(), 0u);
+  EXPECT_LE(r.Tail().size(), 64u << 10);
+}
+
+// A peer's bytes as the transport meets them: the first piece cut at every
+// byte, the rest in two pieces, each read by a wait that gives up at once,
+// so that a frame's header, its tail and the next frame arrive apart.
+TEST(Wire, a_channel_takes_frames_cut_at_every_byte_and_resumes_after_a_timeout) {
+  const Packet packet{{"SINGID", "SINGNAME"},
+                      {{std::string("10001"), std::string("\xc4\xe3\xba\xc3")},
+                       {std::nullopt, std::string("x")}},
+                      5};
+  const std::string data = EncodeData(packet), next = EncodeError("next");
+  const std::string stream = data + next;
+  for (std::size_t cut = 1; cut < stream.size(); ++cut) {
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    Channel channel(fds[0]);
+    std::vector<Frame> got;
+    const std::size_t rest = stream.size() - cut;
+    const std::size_t pieces[] = {0, cut, cut + rest / 2, stream.size()};
+    for (int i = 1; i < 4; ++i) {
+      ASSERT_EQ(write(fds[1], stream.data() + pieces[i - 1], pieces[i] - pieces[i - 1]),
+                static_cast<ssize_t>(pieces[i] - pieces[i - 1]));
+      Frame f;
+      Channel::Status st;
+      while ((st = channel.Receive(f, 0)) == Channel::Status::Ok) got.push_back(f);
+      ASSERT_EQ(st, Channel::Status::Timeout) << "cut at " << cut;
+    }
+    ASSERT_EQ(got.size(), 2u) << "cut at " << cut;
+    EXPECT_EQ(got[0].type, Type::Data);
+    EXPECT_EQ(got[0].payload, PayloadOf(data)) << "cut at " << cut;
+    EXPECT_EQ(*DecodeError(got[1].payload), "next");
+    close(fds[1]);
+  }
+}
+
+TEST(Wire, a_channel_takes_a_large_answer_written_in_uneven_pieces) {
+  Packet packet{{"SINGID", "SINGNAME", "SINGER"}, {}, 0};
+  for (int i = 0; i < 20000; ++i)
+    packet.rows.push_back({std::to_string(10001 + i), std::string(1 + i % 23, 'a' + i % 26), std::nullopt});
+  const std::string stream = EncodeData(packet) + EncodeHelloOk("after");
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  std::thread peer([&] {
+    for (std::size_t at = 0, piece = 1; at < stream.size(); piece = piece * 7 % 100003 + 1) {
+      const std::size_t n = std::min(piece, stream.size() - at);
+      if (write(fds[1], stream.data() + at, n) != static_cast<ssize_t>(n)) break;
+      at += n;
+    }
+  });
+  Channel channel(fds[0]);
+  Frame f;
+  ASSERT_EQ(channel.Receive(f, -1), Channel::Status::Ok);
+  const auto data = DecodeData(f.payload);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->rows, packet.rows);
+  ASSERT_EQ(channel.Receive(f, -1), Channel::Status::Ok);
+  EXPECT_EQ(*DecodeHelloOk(f.payload), "after");
+  peer.join();
+  close(fds[1]);
 }
 
 }  // namespace
