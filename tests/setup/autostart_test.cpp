@@ -23,7 +23,10 @@ class RunKeyRunner : public ::testing::Test {
   // A program that records its arguments in `marker`.
   std::string Program(const std::string& name, const std::string& marker) {
     std::filesystem::create_directories(std::filesystem::path(temp_.File(name)).parent_path());
-    temp_.Write(name, "#!/bin/sh\necho \"$@\" > '" + temp_.File(marker) + "'\n");
+    // Written aside and renamed, so the marker is whole once it is there.
+    const std::string path = temp_.File(marker);
+    temp_.Write(name, "#!/bin/sh\necho \"$@\" > '" + path + ".part' && mv '" + path + ".part' '" +
+                          path + "'\n");
     chmod(temp_.File(name).c_str(), 0755);
     return temp_.File(name);
   }
@@ -33,9 +36,8 @@ class RunKeyRunner : public ::testing::Test {
   }
   // The started programs run detached: wait for what they leave.
   std::string WaitFor(const std::string& marker) {
-    for (int i = 0; i < 500 && !std::filesystem::exists(temp_.File(marker)); ++i)
+    for (int i = 0; i < 3000 && !std::filesystem::exists(temp_.File(marker)); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return TempFolder::Read(temp_.File(marker));
   }
   TempFolder temp_;
