@@ -139,8 +139,19 @@ std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
   sqlite3_limit(db.get(), SQLITE_LIMIT_ATTACHED, 0);
   sqlite3_limit(db.get(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, limits.like_pattern_bytes);
   sqlite3_limit(db.get(), SQLITE_LIMIT_FUNCTION_ARG, 8);
+  bool utf8 = false;
+  {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db.get(), "pragma encoding", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      utf8 = name && std::string_view(name) == "UTF-8";
+    }
+    sqlite3_finalize(s);
+  }
   sqlite3_set_authorizer(db.get(), Authorize, nullptr);
   auto reader = std::unique_ptr<CatalogueReader>(new CatalogueReader(std::move(db), limits));
+  reader->utf8_file_ = utf8;
   if (known) {
     reader->dev_ = before.st_dev;
     reader->ino_ = before.st_ino;
@@ -230,7 +241,10 @@ bool CatalogueReader::Run(const std::string& sql, RowSink& sink, std::string& er
       return false;
     }
     for (int i = 0; i < ncols; ++i) {
-      const int type = sqlite3_column_type(stmt.get(), i);
+      // One call into the engine a value: the value's type, number and
+      // bytes are then read off it directly.
+      sqlite3_value* const value = sqlite3_column_value(stmt.get(), i);
+      const int type = sqlite3_value_type(value);
       if (type == SQLITE_NULL) {
         row[i].reset();
         bytes += 1;
@@ -240,13 +254,19 @@ bool CatalogueReader::Run(const std::string& sql, RowSink& sink, std::string& er
         // Song codes are integers: written here as the engine would write
         // them, without it making a text copy of each.
         char* const at = numbers.data() + i * kNumberBytes;
-        const auto done = std::to_chars(at, at + kNumberBytes, sqlite3_column_int64(stmt.get(), i));
+        const auto done = std::to_chars(at, at + kNumberBytes, sqlite3_value_int64(value));
         row[i] = std::string_view(at, static_cast<std::size_t>(done.ptr - at));
         bytes += 5 + row[i]->size();
         continue;
       }
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), i));
-      const int len = sqlite3_column_bytes(stmt.get(), i);
+      // A text of a UTF-8 file is taken as it is stored, without the
+      // terminator the engine would otherwise add; anything else (a real
+      // number, a file in UTF-16) is made UTF-8 text by the engine.
+      const void* const raw_text = type == SQLITE_TEXT && utf8_file_
+                                       ? sqlite3_value_blob(value)
+                                       : sqlite3_value_text(value);
+      const auto* text = static_cast<const char*>(raw_text);
+      const int len = sqlite3_value_bytes(value);
       row[i] = std::string_view(text ? text : "", static_cast<std::size_t>(len));
       bytes += 5 + static_cast<std::size_t>(len);
     }

@@ -98,6 +98,7 @@ class CatalogueReader {
   Limits limits_;
   std::chrono::steady_clock::time_point deadline_;
   std::atomic<bool> interrupted_{false};
+  bool utf8_file_ = false;  // texts are stored as UTF-8
   dev_t dev_ = 0;
   ino_t ino_ = 0;
 };

@@ -148,6 +148,28 @@ TEST_F(Catalogue, a_prefix_like_matches_the_capitals_from_the_start_only) {
   EXPECT_EQ(r->rows.size(), 3u);  // AB, ABC, ABD; not QPGLY or XYZ
 }
 
+TEST_F(Catalogue, values_read_alike_from_a_utf8_and_a_utf16_file) {
+  const std::string wide = fixture::TempDir() + "/wide.db";
+  fixture::MakeCatalogue(wide, "UTF-16le");
+  std::string error;
+  auto utf16 = tunehub::CatalogueReader::Open(wide, {}, error);
+  ASSERT_TRUE(utf16) << error;
+  auto utf8 = Reader();
+  for (const char* sql : {"select * from singer", "select SINGID,SINGNAME,SINGER,PATH1 from vodinfo",
+                          "select SINGID/2.0,upper(FIRSTWORD) from vodinfo"}) {
+    auto a = utf8->Run(sql, error);
+    ASSERT_TRUE(a) << sql << ": " << error;
+    auto b = utf16->Run(sql, error);
+    ASSERT_TRUE(b) << sql << ": " << error;
+    EXPECT_EQ(a->rows, b->rows) << sql;
+  }
+  auto r = utf16->Run("select SINGNAME,SINGID/2.0 from vodinfo where SINGID=12345", error);
+  ASSERT_TRUE(r) << error;
+  ASSERT_EQ(r->rows.size(), 1u);
+  EXPECT_EQ(*r->rows[0][0], "爱你");
+  EXPECT_EQ(*r->rows[0][1], "6172.5");
+}
+
 TEST_F(Catalogue, service_calls_take_only_the_room_name) {
   std::string error;
   EXPECT_TRUE(writer_->Insert({{"ClientName", std::string("Room1'); drop table singer; --")}}, error));

@@ -75,11 +75,12 @@ std::string Song(int code, const std::string& title, const std::string& singer,
 
 }  // namespace
 
-void MakeCatalogue(const std::string& path) {
+void MakeCatalogue(const std::string& path, const char* encoding) {
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  if (encoding) Exec(db, std::string("pragma encoding='") + encoding + "'");
   std::string error;
   ASSERT_TRUE(tunehub::CreateCatalogue(db, error)) << error;
   std::string sql = "begin;";

@@ -25,7 +25,8 @@ std::string LoopbackAddress();
 //    language 国语), 2 of 小"虎"队, 1 of 小, 1 of SEX, 12345 ("AB", PATH1
 //    "/songs/12345.mpg"), 12346 ("ABC"), 12347 ("ABD", PATH1 NULL), 12348
 //    ("XYZ", type 民歌, language 英语 with a single quote in its title).
-void MakeCatalogue(const std::string& path);
+// `encoding` names the file's text encoding when it is not UTF-8 ("UTF-16le").
+void MakeCatalogue(const std::string& path, const char* encoding = nullptr);
 int CountRows(const std::string& db, const std::string& table);
 std::vector<std::string> ServiceCallNames(const std::string& db);
 // Adds a female singer to the catalogue from a connection of its own, as the
