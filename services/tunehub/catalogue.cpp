@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dialect.h"
+#include "shared_map.h"
 
 namespace tunehub {
 
@@ -82,9 +83,10 @@ void Harden(sqlite3* db) {
   sqlite3_busy_timeout(db, 2000);
 }
 
-Database OpenDb(const std::string& path, int flags, std::string& error) {
+Database OpenDb(const std::string& path, int flags, std::string& error,
+                const char* vfs = nullptr) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, vfs);
   Database db(raw);
   if (rc != SQLITE_OK) {
     error = "cannot open the database " + path + ": " +
@@ -107,7 +109,8 @@ std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
   // for another than the one read, never the other way round.
   struct stat before {};
   const bool known = ::stat(path.c_str(), &before) == 0;
-  Database db = OpenDb(path, SQLITE_OPEN_READONLY, error);
+  const char* const shared = SharedMapVfs();
+  Database db = OpenDb(path, SQLITE_OPEN_READONLY, error, shared);
   if (!db) return nullptr;
   Harden(db.get());
   // A text or row longer than this is refused, read or built.
@@ -123,12 +126,11 @@ std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
     }
     sqlite3_finalize(s);
   }
-  // The file is read with plain reads into the connection's own pages, not
-  // mapped: with a mapping each connection faults every page it touches in
-  // on its own, and unmaps and faults the file in again after every commit
-  // to it (each service call), hundreds of connections at once, all taking
-  // the process's one lock on its memory map.
-  sqlite3_exec(db.get(), "pragma mmap_size=0", nullptr, nullptr, nullptr);
+  // The pages of the file come from the one mapping all readers share
+  // (shared_map.h), never from a mapping of the connection's own. Without
+  // that layer they are read into the connection's page cache.
+  sqlite3_exec(db.get(), shared ? "pragma mmap_size=1099511627776" : "pragma mmap_size=0", nullptr,
+               nullptr, nullptr);
   // Sorts and temporary tables spill to files beyond this much memory.
   const std::string caches = "pragma cache_size=-" + std::to_string(limits.page_cache_kib) +
                              "; pragma temp.cache_size=-1024";

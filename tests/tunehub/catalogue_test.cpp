@@ -3,7 +3,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include "catalogue.h"
+#include "shared_map.h"
 #include "fixture.h"
 
 namespace {
@@ -168,6 +177,103 @@ TEST_F(Catalogue, values_read_alike_from_a_utf8_and_a_utf16_file) {
   ASSERT_EQ(r->rows.size(), 1u);
   EXPECT_EQ(*r->rows[0][0], "爱你");
   EXPECT_EQ(*r->rows[0][1], "6172.5");
+}
+
+// Songs enough that a page of them spans many of the file's pages.
+void AddSongs(const std::string& db, int first, int count) {
+  sqlite3* c = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &c), SQLITE_OK);
+  const std::string sql =
+      "with recursive n(i) as (select 0 union all select i+1 from n where i<" +
+      std::to_string(count - 1) + ") insert into vodinfo select " + std::to_string(first) +
+      "+i,'歌名'||i,'歌手'||(i%50),'流行','国语','GM'||i,'/songs/'||i||'.mpg' from n;"
+      "pragma wal_checkpoint(truncate);";
+  char* msg = nullptr;
+  EXPECT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
+  sqlite3_free(msg);
+  sqlite3_close(c);
+}
+
+std::string Count(tunehub::CatalogueReader& reader) {
+  std::string error;
+  auto r = reader.Run("select count(*),max(SINGNAME) from vodinfo where SONGLANGUAGE='国语'", error);
+  return r ? *r->rows.at(0).at(0) + " " + *r->rows.at(0).at(1) : "error: " + error;
+}
+
+TEST_F(Catalogue, readers_see_the_file_as_it_is_written_and_replaced) {
+  AddSongs(db_, 100000, 3000);
+  const int before = tunehub::SharedMapsInUse();
+  auto a = Reader(), b = Reader();
+  EXPECT_EQ(Count(*a), "3020 青苹果乐园");
+  // An importer adds songs while the rooms read: the file grows past what
+  // the readers have seen of it.
+  AddSongs(db_, 200000, 6000);
+  EXPECT_EQ(Count(*a), "9020 青苹果乐园");
+  EXPECT_EQ(Count(*b), "9020 青苹果乐园");
+  // A new catalogue put in the old one's place: the old file's readers go on
+  // reading it, new ones read the new file.
+  const std::string next = fixture::TempDir() + "/next.db";
+  fixture::MakeCatalogue(next);
+  ASSERT_EQ(std::rename(next.c_str(), db_.c_str()), 0);
+  auto c = Reader();
+  EXPECT_EQ(Count(*c), "20 青苹果乐园");
+  EXPECT_EQ(Count(*a), "9020 青苹果乐园");
+  a.reset();
+  b.reset();
+  c.reset();
+  EXPECT_EQ(tunehub::SharedMapsInUse(), before);
+}
+
+TEST_F(Catalogue, a_file_cut_short_under_its_readers_gives_errors_not_a_crash) {
+  AddSongs(db_, 100000, 3000);
+  auto reader = Reader();
+  EXPECT_EQ(Count(*reader), "3020 青苹果乐园");
+  // A call is logged, then the file is copied over in place and the copy
+  // is cut off half-way: the log still names pages the file no longer has.
+  std::string error;
+  ASSERT_TRUE(writer_->Insert({{"ClientName", std::string("Room1")}}, error)) << error;
+  std::ifstream in(db_, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(::truncate(db_.c_str(), static_cast<off_t>(whole.size() / 2)), 0);
+  const std::string seen = Count(*reader);
+  EXPECT_EQ(seen.rfind("error: ", 0), 0u) << seen;
+  // The copy finishes: the same reader reads the whole file again.
+  std::ofstream(db_, std::ios::binary | std::ios::in).write(whole.data(), static_cast<std::streamsize>(whole.size()));
+  EXPECT_EQ(Count(*reader), "3020 青苹果乐园");
+}
+
+// The rooms who called, as another program on the machine reads them.
+std::string CallsSeenFromOutside(const std::string& db) {
+  const std::string out = fixture::TempDir() + "/calls.txt";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (!freopen(out.c_str(), "w", stdout)) _exit(126);
+    execlp("sqlite3", "sqlite3", db.c_str(), "select group_concat(ClientName) from servicecall",
+           nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return "sqlite3 failed";
+  std::ifstream in(out);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+TEST_F(Catalogue, the_staffs_program_sees_every_call_while_rooms_read) {
+  std::string error;
+  ASSERT_TRUE(writer_->Insert({{"ClientName", std::string("Room1")}}, error)) << error;
+  auto reader = Reader();
+  EXPECT_EQ(Count(*reader), "20 青苹果乐园");
+  // The staff's program reads the calls and closes. Had the server let go
+  // of its hold on the file, the program would take itself for the file's
+  // last user, fold the calls' log into the file and delete the log, and
+  // the server's next calls would go to the deleted log, unseen.
+  EXPECT_EQ(CallsSeenFromOutside(db_), "Room1");
+  ASSERT_TRUE(writer_->Insert({{"ClientName", std::string("Room2")}}, error)) << error;
+  EXPECT_EQ(CallsSeenFromOutside(db_), "Room1,Room2");
 }
 
 TEST_F(Catalogue, service_calls_take_only_the_room_name) {
