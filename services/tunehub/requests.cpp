@@ -45,7 +45,12 @@ constexpr int kSendMs = 10000;
 
 // Statements of one address that run at once: a room runs one at a time, so
 // this only holds back an address that runs many, leaving cores to the rest.
-int RunsPerAddress() { return std::max(2u, std::thread::hardware_concurrency() / 2); }
+// Counted once: the count is read from a file of the system each time it is
+// asked for, three calls into the kernel a statement.
+int RunsPerAddress() {
+  static const int most = static_cast<int>(std::max(2u, std::thread::hardware_concurrency() / 2));
+  return most;
+}
 
 // A turn to run a statement among the address's connections; none when the
 // connection is being closed while it waits.
