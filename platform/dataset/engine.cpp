@@ -38,8 +38,26 @@ namespace {
 
 using dataset::DsCursor;
 
-DsCursor* Create() { return new DsCursor; }
-void Destroy(DsCursor* c) { delete c; }
+// The cells of the last result closed on this thread, kept for the next
+// one opened: a room opens result after result, and a large result's cells
+// would otherwise be fresh memory each time, faulted in page by page and
+// copied as it grows with each part of the answer. Up to 4 MiB is kept.
+constexpr std::size_t kKeptCells = (4u << 20) / sizeof(dataset::wire::Cell);
+thread_local std::vector<dataset::wire::Cell> t_kept_cells;
+
+DsCursor* Create() {
+  auto* c = new DsCursor;
+  c->cells.swap(t_kept_cells);
+  return c;
+}
+
+void Destroy(DsCursor* c) {
+  if (c->cells.capacity() <= kKeptCells && c->cells.capacity() > t_kept_cells.capacity()) {
+    c->cells.clear();
+    c->cells.swap(t_kept_cells);
+  }
+  delete c;
+}
 
 int AppendAdopted(DsCursor* c, const char* payload, std::size_t size, void* owner,
                   void (*release)(void*), std::uint32_t* server_cursor) {
