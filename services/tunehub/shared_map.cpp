@@ -111,13 +111,16 @@ std::shared_ptr<Mapping> MapFile(int fd) {
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return nullptr;
   std::lock_guard guard(g_lock);
   const auto key = std::make_pair(st.st_dev, st.st_ino);
+  // A file grows a page at a time as calls are logged into it, pages the
+  // readers never read; a mapping is made anew only when most of what was
+  // added could be the catalogue's own.
+  const auto size = static_cast<std::size_t>(st.st_size);
   if (auto known = g_maps[key].lock();
-      known && !known->Damaged() && known->size >= static_cast<std::size_t>(st.st_size))
+      known && !known->Damaged() && known->size >= size - size / 8)
     return known;
   int slot = -1;
   for (int i = 0; i < kSlots && slot < 0; ++i)
     if (g_slots[i].base.load(std::memory_order_relaxed) == 0) slot = i;
-  const auto size = static_cast<std::size_t>(st.st_size);
   void* base = slot < 0 ? MAP_FAILED
                         : mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
   if (base == MAP_FAILED) return nullptr;

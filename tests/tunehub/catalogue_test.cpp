@@ -205,11 +205,18 @@ TEST_F(Catalogue, readers_see_the_file_as_it_is_written_and_replaced) {
   const int before = tunehub::SharedMapsInUse();
   auto a = Reader(), b = Reader();
   EXPECT_EQ(Count(*a), "3020 青苹果乐园");
+  EXPECT_EQ(tunehub::SharedMapsInUse(), before + 1);
+  // A few pages more (as calls are logged all evening) keep the one mapping.
+  AddSongs(db_, 150000, 200);
+  auto d = Reader();
+  EXPECT_EQ(Count(*d), "3220 青苹果乐园");
+  EXPECT_EQ(tunehub::SharedMapsInUse(), before + 1);
+  d.reset();
   // An importer adds songs while the rooms read: the file grows past what
   // the readers have seen of it.
   AddSongs(db_, 200000, 6000);
-  EXPECT_EQ(Count(*a), "9020 青苹果乐园");
-  EXPECT_EQ(Count(*b), "9020 青苹果乐园");
+  EXPECT_EQ(Count(*a), "9220 青苹果乐园");
+  EXPECT_EQ(Count(*b), "9220 青苹果乐园");
   // A new catalogue put in the old one's place: the old file's readers go on
   // reading it, new ones read the new file.
   const std::string next = fixture::TempDir() + "/next.db";
@@ -217,7 +224,7 @@ TEST_F(Catalogue, readers_see_the_file_as_it_is_written_and_replaced) {
   ASSERT_EQ(std::rename(next.c_str(), db_.c_str()), 0);
   auto c = Reader();
   EXPECT_EQ(Count(*c), "20 青苹果乐园");
-  EXPECT_EQ(Count(*a), "9020 青苹果乐园");
+  EXPECT_EQ(Count(*a), "9220 青苹果乐园");
   a.reset();
   b.reset();
   c.reset();
