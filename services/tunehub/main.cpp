@@ -2,12 +2,14 @@
 #include <malloc.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "demo.h"
@@ -65,6 +67,13 @@ int main(int argc, char** argv) {
   // budgets let it hold at once.
   mallopt(M_MMAP_THRESHOLD, 4 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  // Each connection has a thread, and the allocator would give each new
+  // thread an arena of its own, up to eight a core: when a whole venue
+  // connects at once, every one of them is fresh memory faulted in while
+  // the first answers are made, all growing under the process's one lock
+  // on its memory map. An arena a core is shared by few threads at a time,
+  // since a connection allocates a few large buffers a statement.
+  mallopt(M_ARENA_MAX, static_cast<int>(std::max(2u, std::thread::hardware_concurrency())));
   tunehub::ServerOptions options;
   tunehub::DemoOptions demo;
   bool make_demo = false;
