@@ -87,9 +87,11 @@ struct Mapping {
 
   ~Mapping() {
     if (slot >= 0) {
-      g_slots[slot].base.store(0, std::memory_order_release);
-      g_slots[slot].size.store(0, std::memory_order_relaxed);
+      // The place is free once its base is cleared, and a new mapping may
+      // take it at once: its base goes last.
       g_slots[slot].damaged.store(false, std::memory_order_relaxed);
+      g_slots[slot].size.store(0, std::memory_order_relaxed);
+      g_slots[slot].base.store(0, std::memory_order_release);
     }
     munmap(const_cast<char*>(base), size);
   }
