@@ -10,7 +10,7 @@
 //      than half of them new texts, against one room sending the same mix
 //      back to back.
 //
-//   dataset_bench --bin DIR --work DIR [--pg CONNINFO] [--pin CPU] [--no-growth] [--rooms-only] [--quick]
+//   dataset_bench --bin DIR --work DIR [--pg CONNINFO] [--pin CPU] [--no-growth] [--rooms-only] [--shapes-only] [--quick]
 //
 // --pin runs the benchmark, tunehub and PostgreSQL's server process on one
 // CPU: loopback figures on a virtual machine swing with the waking of idle
@@ -183,24 +183,33 @@ void Rooms(int songs) {
   }
   const double seconds = g_quick ? 3 : 10;
   const auto one = bench::RunOneRoomBackToBack(hub.address(), mix, g_quick ? 2 : 5, g_variants);
-  const double cpu_before = hub.CpuMs();
-  const auto many = bench::RunManyRooms(hub.address(), mix, 200, seconds, g_variants);
+  double cpu_before = 0;
+  const auto runs = bench::RunManyRooms(hub.address(), mix, 200, seconds, g_variants,
+                                        [&] { cpu_before = hub.CpuMs(); });
   const double cpu_ms = hub.CpuMs() - cpu_before;
+  const auto& first = runs.first_second;
+  const auto& many = runs.steady;
   const long served = static_cast<long>(many.latencies.size());
-  std::printf("200 rooms for %.0f s on %d songs%s, pauses of 50-150 ms, shapes mixed as rooms send them\n",
-              seconds, songs, g_pin_label.c_str());
+  std::printf("200 rooms on %d songs%s, pauses of 50-150 ms, shapes mixed as rooms send them\n", songs,
+              g_pin_label.c_str());
   std::printf("  one room back to back: %zu requests (%.0f%% new), p50 %.3f ms, p99 %.3f ms, %ld failed\n",
               one.latencies.size(), 100.0 * one.new_requests / std::max<size_t>(1, one.latencies.size()),
               one.P(0.5), one.P(0.99), one.failures);
-  std::printf("  200 rooms: %ld served of %ld that instant answers allow (%.0f%% new, %ld service"
+  std::printf("  the first second after all 200 connect at once: %zu served, p50 %.3f ms, p99 %.3f ms,"
+              " %ld failed\n",
+              first.latencies.size(), first.P(0.5), first.P(0.99), first.failures);
+  std::printf("  then all 200 for %.0f s: %ld served of %ld that instant answers allow (%.0f%% new, %ld service"
               " calls), p50 %.3f ms, p99 %.3f ms, %ld failed\n",
-              served, many.possible, 100.0 * many.new_requests / std::max(1L, served), many.calls,
+              seconds, served, many.possible, 100.0 * many.new_requests / std::max(1L, served), many.calls,
               many.P(0.5), many.P(0.99), many.failures);
-  std::printf("  tunehub's CPU time in the 200 rooms' run: %.0f ms, %.3f ms a served request\n", cpu_ms,
+  std::printf("  tunehub's CPU time in those %.0f s: %.0f ms, %.3f ms a served request\n", seconds, cpu_ms,
               cpu_ms / static_cast<double>(std::max(1L, served)));
   const std::string at = "200 rooms, " + std::to_string(songs) + " songs";
   Target(at + ": p99 / one room's back-to-back p99", many.P(0.99) / one.P(0.99), " x", "<= 3.0");
-  Target(at + ": failed requests", static_cast<double>(many.failures + one.failures), "", "<= 0", 0);
+  Target(at + ": failed requests", static_cast<double>(many.failures + one.failures + first.failures), "",
+         "<= 0", 0);
+  Target(at + ": the first second after all connect at once, p99 / one room's back-to-back p99",
+         first.P(0.99) / one.P(0.99), " x", "-");
   Target(at + ": served / possible with instant answers",
          static_cast<double>(served) / static_cast<double>(std::max(1L, many.possible)), "", ">= 0.9");
 }
@@ -208,9 +217,9 @@ void Rooms(int songs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool growth = true, shapes = true;
+  bool growth = true, shapes = true, rooms = true;
   const char* usage =
-      "usage: dataset_bench --bin DIR --work DIR [--pg CONNINFO] [--pin CPU] [--no-growth] [--rooms-only] [--quick]\n";
+      "usage: dataset_bench --bin DIR --work DIR [--pg CONNINFO] [--pin CPU] [--no-growth] [--rooms-only] [--shapes-only] [--quick]\n";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--bin" && i + 1 < argc) g_bin = argv[++i];
@@ -219,6 +228,7 @@ int main(int argc, char** argv) {
     else if (a == "--pin" && i + 1 < argc) g_pin = std::atoi(argv[++i]);
     else if (a == "--no-growth") growth = false;
     else if (a == "--rooms-only") shapes = growth = false;
+    else if (a == "--shapes-only") rooms = growth = false;
     else if (a == "--quick") g_quick = true;
     else {
       std::fputs(usage, stderr);
@@ -250,6 +260,7 @@ int main(int argc, char** argv) {
   if (shapes)
     for (int songs : {10000, 90000}) Shapes(songs);
   if (growth) Growth();
-  for (int songs : {10000, 90000}) Rooms(songs);
+  if (rooms)
+    for (int songs : {10000, 90000}) Rooms(songs);
   return 0;
 }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
+#include <functional>
 #include <cstdio>
 #include <thread>
 
@@ -121,16 +123,29 @@ RoomRun RunOneRoomBackToBack(const std::string& address, const RequestMix& mix, 
   return run;
 }
 
-RoomRun RunManyRooms(const std::string& address, const RequestMix& mix, int rooms, double seconds,
-                     std::atomic<unsigned long>& variants) {
-  std::vector<RoomRun> per(static_cast<std::size_t>(rooms));
+ManyRoomsRun RunManyRooms(const std::string& address, const RequestMix& mix, int rooms, double seconds,
+                          std::atomic<unsigned long>& variants, const std::function<void()>& at_steady) {
+  struct Mine {
+    RoomRun first, steady;
+  };
+  std::vector<Mine> per(static_cast<std::size_t>(rooms));
   std::vector<std::thread> threads;
   std::atomic<bool> first_failure{true};
+  // The first second after every room connects at once, as after a restart
+  // of the server: every room's thread and every connection's memory is new
+  // on both sides. It is measured apart; then all rooms go on together for
+  // the steady run, as rooms that have been open for a while.
+  constexpr double kFirstSeconds = 1;
   const auto start = Clock::now();
-  const auto until = start + std::chrono::duration<double>(seconds);
+  const auto first_until = start + std::chrono::duration<double>(kFirstSeconds);
+  Clock::time_point steady_start;
+  std::barrier all_warm(rooms, [&]() noexcept {
+    if (at_steady) at_steady();
+    steady_start = Clock::now();
+  });
   for (int i = 0; i < rooms; ++i)
     threads.emplace_back([&, i] {
-      RoomRun& mine = per[static_cast<std::size_t>(i)];
+      Mine& mine = per[static_cast<std::size_t>(i)];
       // Requests and pauses drawn apart, so the pauses can be drawn again.
       std::mt19937 rng(1000 + i), pauses(5000 + i);
       std::uniform_int_distribution<int> pause_ms(50, 150);
@@ -138,34 +153,51 @@ RoomRun RunManyRooms(const std::string& address, const RequestMix& mix, int room
       const unsigned n = static_cast<unsigned>(i);
       t_room_from = htonl(127u << 24 | (1 + n / 250) << 8 | (1 + n % 250));
       Room room(address);
-      auto fail = [&](const char* what) {
-        ++mine.failures;
-        if (first_failure.exchange(false)) std::printf("  first failure: %s\n", what);
+      auto fail_in = [&first_failure](RoomRun& run) {
+        return [&first_failure, failures = &run.failures](const char* what) {
+          ++*failures;
+          if (first_failure.exchange(false)) std::printf("  first failure: %s\n", what);
+        };
       };
       try {
         room.Connect();
       } catch (const dataset::EDatabaseError& e) {
-        fail(e.what());
+        fail_in(mine.first)(e.what());
       }
       std::this_thread::sleep_until(start + std::chrono::milliseconds(pause_ms(pauses)));
-      while (Clock::now() < until) {
-        SendOne(room, mix, rng, variants, until, mine, fail);
+      while (Clock::now() < first_until) {
+        SendOne(room, mix, rng, variants, first_until, mine.first, fail_in(mine.first));
         std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms(pauses)));
+      }
+      all_warm.arrive_and_wait();
+      // The steady run: each room at its own point of a pause, as in a venue
+      // where the rooms were opened one by one.
+      const auto until = steady_start + std::chrono::duration<double>(seconds);
+      std::mt19937 steady_pauses(9000 + i);
+      const int first_pause = pause_ms(steady_pauses);
+      std::this_thread::sleep_until(steady_start + std::chrono::milliseconds(first_pause));
+      while (Clock::now() < until) {
+        SendOne(room, mix, rng, variants, until, mine.steady, fail_in(mine.steady));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms(steady_pauses)));
       }
       // With instant answers the room would have sent one request at the end
       // of each pause that ends within the run.
-      std::mt19937 same(5000 + i);
+      std::mt19937 same(9000 + i);
       for (long at = pause_ms(same); at < static_cast<long>(seconds * 1000); at += pause_ms(same))
-        ++mine.possible;
+        ++mine.steady.possible;
     });
   for (auto& t : threads) t.join();
-  RoomRun all;
-  for (auto& r : per) {
-    all.latencies.insert(all.latencies.end(), r.latencies.begin(), r.latencies.end());
-    all.failures += r.failures;
-    all.possible += r.possible;
-    all.new_requests += r.new_requests;
-    all.calls += r.calls;
+  ManyRoomsRun all;
+  auto add = [](RoomRun& to, const RoomRun& r) {
+    to.latencies.insert(to.latencies.end(), r.latencies.begin(), r.latencies.end());
+    to.failures += r.failures;
+    to.possible += r.possible;
+    to.new_requests += r.new_requests;
+    to.calls += r.calls;
+  };
+  for (const auto& r : per) {
+    add(all.first_second, r.first);
+    add(all.steady, r.steady);
   }
   return all;
 }

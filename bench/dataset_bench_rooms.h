@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,7 +38,15 @@ struct RoomRun {
 
 RoomRun RunOneRoomBackToBack(const std::string& address, const RequestMix& mix, double seconds,
                              std::atomic<unsigned long>& variants);
-RoomRun RunManyRooms(const std::string& address, const RequestMix& mix, int rooms, double seconds,
-                     std::atomic<unsigned long>& variants);
+// Many rooms: the first second after all of them connect at once, and then
+// `seconds` of all of them going on, each from its own point of a pause;
+// `at_steady` is called as that run begins.
+struct ManyRoomsRun {
+  RoomRun first_second;
+  RoomRun steady;
+};
+ManyRoomsRun RunManyRooms(const std::string& address, const RequestMix& mix, int rooms, double seconds,
+                          std::atomic<unsigned long>& variants,
+                          const std::function<void()>& at_steady = {});
 
 }  // namespace bench
