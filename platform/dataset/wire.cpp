@@ -7,6 +7,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -514,13 +515,35 @@ std::unique_ptr<Channel> Channel::Connect(const std::string& host, int port, int
 }
 
 Channel::Status Channel::Send(std::string_view frame, int timeout_ms) {
+  return Send({frame}, timeout_ms);
+}
+
+Channel::Status Channel::Send(std::initializer_list<std::string_view> pieces, int timeout_ms) {
   const bool unlimited = timeout_ms < 0;
   const auto deadline = Clock::now() + std::chrono::milliseconds(unlimited ? 0 : timeout_ms);
-  std::size_t sent = 0;
-  while (sent < frame.size()) {
-    const ssize_t n = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+  // The pieces go out together, in one call where the socket takes them.
+  constexpr std::size_t kMostPieces = 4;
+  iovec iov[kMostPieces];
+  std::size_t count = 0;
+  for (const std::string_view p : pieces) {
+    if (p.empty()) continue;
+    if (count == kMostPieces) return Status::IoError;
+    iov[count++] = {const_cast<char*>(p.data()), p.size()};
+  }
+  std::size_t first = 0;
+  while (first < count) {
+    msghdr message{};
+    message.msg_iov = iov + first;
+    message.msg_iovlen = count - first;
+    const ssize_t n = ::sendmsg(fd_, &message, MSG_NOSIGNAL);
     if (n > 0) {
-      sent += static_cast<std::size_t>(n);
+      // Past what went: whole pieces, then part of the next.
+      auto sent = static_cast<std::size_t>(n);
+      while (first < count && sent >= iov[first].iov_len) sent -= iov[first++].iov_len;
+      if (first < count) {
+        iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + sent;
+        iov[first].iov_len -= sent;
+      }
       continue;
     }
     if (n < 0 && errno == EINTR) continue;

@@ -34,6 +34,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -205,6 +206,8 @@ class Channel {
                                           std::string& error);
   // timeout_ms < 0 waits without limit.
   Status Send(std::string_view frame, int timeout_ms);
+  // A frame in up to four pieces, sent as one (no copy joins them).
+  Status Send(std::initializer_list<std::string_view> pieces, int timeout_ms);
   Status Receive(Frame& out, int timeout_ms);
   int fd() const { return fd_; }
 

@@ -135,11 +135,14 @@ bool HeldResult::SendNext(wire::Channel& channel, std::int32_t count, std::uint3
                           int timeout_ms, wire::Type type) {
   const std::size_t left = rows_ - next_row_;
   const std::size_t n = count < 0 ? left : std::min<std::size_t>(left, std::size_t(count));
-  // Walks the cells of the rows to send: a flag byte, and for a value its
-  // length and bytes.
+  // The rest of the rows ends where the buffer does; fewer are found by
+  // walking their cells: a flag byte, and for a value its length and bytes.
   std::size_t end = next_at_;
-  for (std::size_t cell = 0; cell < n * columns_; ++cell)
-    end += buf_[end] ? 5 + GetU32(&buf_[end + 1]) : 1;
+  if (n == left)
+    end = buf_.size();
+  else
+    for (std::size_t cell = 0; cell < n * columns_; ++cell)
+      end += buf_[end] ? 5 + GetU32(&buf_[end + 1]) : 1;
   const bool more = next_row_ + n < rows_;
   const std::size_t head = cells_at_;
   std::string prefix(buf_, 0, head);
@@ -148,19 +151,10 @@ bool HeldResult::SendNext(wire::Channel& channel, std::int32_t count, std::uint3
   PutU32(&prefix[0], static_cast<std::uint32_t>(head - 4 + (end - next_at_) + 4));
   PutU32(&prefix[head - 4], static_cast<std::uint32_t>(n));
   prefix[5] = static_cast<char>(type);
-  using Status = wire::Channel::Status;
   const std::string_view rows = std::string_view(buf_).substr(next_at_, end - next_at_);
-  bool ok;
-  if (rows.size() < 64 * 1024) {
-    // A small packet goes out in one piece.
-    prefix.append(rows);
-    prefix.append(tail, 4);
-    ok = channel.Send(prefix, timeout_ms) == Status::Ok;
-  } else {
-    ok = channel.Send(prefix, timeout_ms) == Status::Ok &&
-         channel.Send(rows, timeout_ms) == Status::Ok &&
-         channel.Send(std::string_view(tail, 4), timeout_ms) == Status::Ok;
-  }
+  // Head, rows and tail in one sending, the rows from where they are kept.
+  const bool ok = channel.Send({prefix, rows, std::string_view(tail, 4)}, timeout_ms) ==
+                  wire::Channel::Status::Ok;
   next_row_ += n;
   next_at_ = end;
   return ok;

@@ -151,4 +151,39 @@ TEST(Wire, a_channel_takes_a_large_answer_written_in_uneven_pieces) {
   close(fds[1]);
 }
 
+// A frame sent in pieces through a socket that takes a little at a time: the
+// pieces arrive whole and in order, each cut wherever the socket cut it.
+TEST(Wire, a_frame_sent_in_pieces_arrives_whole_through_a_socket_that_takes_a_little_at_a_time) {
+  Packet packet{{"SINGID", "SINGNAME"}, {}, 0};
+  for (int i = 0; i < 30000; ++i) packet.rows.push_back({std::to_string(10001 + i), std::string(1 + i % 17, 'a' + i % 26)});
+  const std::string frame = EncodeData(packet);
+  const std::string_view all(frame);
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fds), 0);
+  const int small = 4096;
+  setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(fds[1], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  std::thread sender([&] {
+    Channel out(fds[0]);
+    // A head, the bulk, an empty piece and a tail of three bytes.
+    const std::size_t head = 7, tail = 3;
+    EXPECT_EQ(out.Send({all.substr(0, head), all.substr(head, all.size() - head - tail), {},
+                        all.substr(all.size() - tail)},
+                       10000),
+              Channel::Status::Ok);
+    EXPECT_EQ(out.Send({EncodeHelloOk("after")}, 10000), Channel::Status::Ok);
+  });
+  Channel in(fds[1]);
+  Frame first, second;
+  const auto got_first = in.Receive(first, 10000);
+  const auto got_second = got_first == Channel::Status::Ok ? in.Receive(second, 10000) : got_first;
+  sender.join();
+  ASSERT_EQ(got_first, Channel::Status::Ok);
+  const auto data = DecodeData(first.payload);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->rows, packet.rows);
+  ASSERT_EQ(got_second, Channel::Status::Ok);
+  EXPECT_EQ(DecodeHelloOk(second.payload), std::optional<std::string>("after"));
+}
+
 }  // namespace
