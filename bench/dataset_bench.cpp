@@ -57,16 +57,26 @@ std::string MakeCatalogue(int songs) {
   return path;
 }
 
-// Mean ms of one request over `n` requests made by `make`, sent by `send`.
+// Mean ms of one request over at least `n` requests made by `make`, sent by
+// `send`: more of them, `n` at a time, until they have taken 50 ms, so that
+// a statement of tens of microseconds is timed over a thousand or more
+// sendings and one pause of the machine does not decide its figure.
 template <typename Make, typename Send>
 double MeanMs(int n, Make&& make, Send&& send, double& rows) {
+  constexpr double kLeastMs = 50;
+  long total = 0, sent = 0;
+  double ms = 0;
   std::vector<Request> requests;
-  for (int i = 0; i < n; ++i) requests.push_back(make(i));
-  long total = 0;
-  const auto start = Clock::now();
-  for (const auto& r : requests) total += send(r);
-  rows = static_cast<double>(total) / n;
-  return bench::Ms(Clock::now() - start) / n;
+  do {
+    requests.clear();
+    for (int i = 0; i < n; ++i) requests.push_back(make(static_cast<int>(sent) + i));
+    const auto start = Clock::now();
+    for (const auto& r : requests) total += send(r);
+    ms += bench::Ms(Clock::now() - start);
+    sent += n;
+  } while (ms < kLeastMs && !g_quick);
+  rows = static_cast<double>(total) / static_cast<double>(sent);
+  return ms / static_cast<double>(sent);
 }
 
 void Target(const std::string& label, double value, const char* unit, const char* target, int digits = 2) {
@@ -106,17 +116,19 @@ void Shapes(int songs) {
   for (const Shape& s : shapes) {
     const int count = static_cast<int>(s.texts.size());
     auto fresh = [&](int i) { return Request{s.via, bench::NewText(s.texts[i % count], g_variants++)}; };
-    auto seen = [&](int i) { return Request{s.via, s.texts[i % count]}; };
+    // The seen texts: the first few, each sent once before it is timed.
+    const int seen_count = std::min(n, count);
+    auto seen = [&](int i) { return Request{s.via, s.texts[i % seen_count]}; };
     auto to_hub = [&](const Request& r) { return room.Send(r); };
     double rows = 0, ignored = 0;
-    for (int i = 0; i < std::min(n, count); ++i) room.Send(seen(i));  // the texts seen once
+    for (int i = 0; i < seen_count; ++i) room.Send(seen(i));
     const double hub_new = MeanMs(n, fresh, to_hub, rows);
     const double hub_seen = MeanMs(n, seen, to_hub, ignored);
     const double sqlite = MeanMs(n, fresh, [&](const Request& r) { return local.Send(r); }, ignored);
     double pg_text = 0, pg_prepared = 0;
     if (pg) {
       pg_text = MeanMs(n, fresh, [&](const Request& r) { return pg->Send(r); }, ignored);
-      for (int i = 0; i < std::min(n, count); ++i) pg->SendPrepared(seen(i));
+      for (int i = 0; i < seen_count; ++i) pg->SendPrepared(seen(i));
       pg_prepared = MeanMs(n, seen, [&](const Request& r) { return pg->SendPrepared(r); }, ignored);
     }
     std::printf("  %-20s %8.0f  %9.3f %9.3f  %9.3f  %9.3f %9.3f\n", s.name.c_str(), rows, hub_new,
