@@ -113,6 +113,18 @@ void Shapes(int songs) {
               "   PG prep.: the text prepared on its first sending and run again, PostgreSQL's\n"
               "   own way with a repeated text, as it keeps no answers)\n");
   const int n = g_quick ? 8 : 40;
+  // Each side warmed first with the first shape's new texts, untimed, so
+  // the first figure does not carry a server's or a connection's start.
+  {
+    const Shape& s = shapes.front();
+    auto fresh = [&](int i) {
+      return Request{s.via, bench::NewText(s.texts[i % s.texts.size()], g_variants++)};
+    };
+    double ignored = 0;
+    MeanMs(n, fresh, [&](const Request& r) { return room.Send(r); }, ignored);
+    MeanMs(n, fresh, [&](const Request& r) { return local.Send(r); }, ignored);
+    if (pg) MeanMs(n, fresh, [&](const Request& r) { return pg->Send(r); }, ignored);
+  }
   for (const Shape& s : shapes) {
     const int count = static_cast<int>(s.texts.size());
     auto fresh = [&](int i) { return Request{s.via, bench::NewText(s.texts[i % count], g_variants++)}; };
