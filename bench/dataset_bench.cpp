@@ -83,6 +83,31 @@ void Target(const std::string& label, double value, const char* unit, const char
   std::printf("  %s = %.*f%s (target %s)\n", (label + g_pin_label).c_str(), digits, value, unit, target);
 }
 
+// The largest answer a browsing button brings: the songs of one language.
+const char kLargest[] = "select SINGID,SINGNAME,SINGER from vodinfo where SONGLANGUAGE='国语'";
+
+// A server that has run for a while has its answer cache full, and a new
+// answer takes memory that an old one gave back. New texts of the largest
+// answer are sent, untimed, until a batch of them makes tunehub fault in
+// fewer pages than it has requests, so that a new text's figure is the
+// statement's work and not the server taking its memory for the first time.
+struct Filled {
+  int texts = 0;
+  long pages = 0;
+};
+Filled FillAnswerCache(const bench::Hub& hub, bench::Room& room) {
+  constexpr int kBatch = 20;
+  const long first = hub.MinorFaults();
+  Filled filled;
+  for (bool growing = true; growing && filled.texts < 100 * kBatch; filled.texts += kBatch) {
+    const long before = hub.MinorFaults();
+    for (int i = 0; i < kBatch; ++i) room.Send({Via::kSongs, bench::NewText(kLargest, g_variants++)});
+    growing = hub.MinorFaults() - before >= kBatch;
+  }
+  filled.pages = hub.MinorFaults() - first;
+  return filled;
+}
+
 // 1 and 2: each shape on one catalogue.
 void Shapes(int songs) {
   const std::string db_path = MakeCatalogue(songs);
@@ -103,15 +128,6 @@ void Shapes(int songs) {
   } else {
     std::printf("  PostgreSQL: not run (no --pg server given)\n");
   }
-  std::printf("Each statement shape the room client sends, %d songs%s (ms a request)\n", songs,
-              g_pin_label.c_str());
-  std::printf("  %-20s %8s  %9s %9s  %9s  %9s %9s\n", "shape", "rows", "hub new", "hub seen",
-              "SQLite", "PG text", "PG prep.");
-  std::printf("  (hub new: a text new to tunehub, all of its work; hub seen: a text sent before,\n"
-              "   answered from tunehub's answer cache where it keeps one; SQLite: the same texts\n"
-              "   in-process, all of the work; PG text: each text parsed, planned and run;\n"
-              "   PG prep.: the text prepared on its first sending and run again, PostgreSQL's\n"
-              "   own way with a repeated text, as it keeps no answers)\n");
   const int n = g_quick ? 8 : 40;
   // Each side warmed first with the first shape's new texts, untimed, so
   // the first figure does not carry a server's or a connection's start.
@@ -125,16 +141,29 @@ void Shapes(int songs) {
     MeanMs(n, fresh, [&](const Request& r) { return local.Send(r); }, ignored);
     if (pg) MeanMs(n, fresh, [&](const Request& r) { return pg->Send(r); }, ignored);
   }
+  const Filled filled = FillAnswerCache(hub, room);
+  std::printf("Each statement shape the room client sends, %d songs%s (ms a request)\n", songs,
+              g_pin_label.c_str());
+  std::printf("  %-20s %8s  %9s %9s  %9s  %9s %9s\n", "shape", "rows", "hub new", "hub seen",
+              "SQLite", "PG text", "PG prep.");
+  std::printf("  (hub new: a text new to tunehub, all of its work; hub seen: a text sent before,\n"
+              "   answered from tunehub's answer cache where it keeps one; SQLite: the same texts\n"
+              "   in-process, all of the work; PG text: each text parsed, planned and run;\n"
+              "   PG prep.: the text prepared on its first sending and run again, PostgreSQL's\n"
+              "   own way with a repeated text, as it keeps no answers)\n");
+  std::printf("  (tunehub's answer cache filled first, untimed: %d new texts of the largest answer,"
+              " %ld pages taken)\n", filled.texts, filled.pages);
   for (const Shape& s : shapes) {
     const int count = static_cast<int>(s.texts.size());
     auto fresh = [&](int i) { return Request{s.via, bench::NewText(s.texts[i % count], g_variants++)}; };
-    // The seen texts: the first few, each sent once before it is timed.
+    // The seen texts: the first few, each sent once right before they are
+    // timed (the answer cache is full, and new answers push out the oldest).
     const int seen_count = std::min(n, count);
     auto seen = [&](int i) { return Request{s.via, s.texts[i % seen_count]}; };
     auto to_hub = [&](const Request& r) { return room.Send(r); };
     double rows = 0, ignored = 0;
-    for (int i = 0; i < seen_count; ++i) room.Send(seen(i));
     const double hub_new = MeanMs(n, fresh, to_hub, rows);
+    for (int i = 0; i < seen_count; ++i) room.Send(seen(i));
     const double hub_seen = MeanMs(n, seen, to_hub, ignored);
     const double sqlite = MeanMs(n, fresh, [&](const Request& r) { return local.Send(r); }, ignored);
     double pg_text = 0, pg_prepared = 0;
@@ -154,8 +183,7 @@ void Shapes(int songs) {
     }
   }
   if (songs >= 90000) {
-    // The largest answer a browsing button brings: the songs of one language.
-    Request largest{Via::kSongs, "select SINGID,SINGNAME,SINGER from vodinfo where SONGLANGUAGE='国语'"};
+    Request largest{Via::kSongs, kLargest};
     auto fresh = [&](int) { return Request{largest.via, bench::NewText(largest.utf8, g_variants++)}; };
     double rows = 0;
     const double hub = MeanMs(n / 2, fresh, [&](const Request& r) { return room.Send(r); }, rows);

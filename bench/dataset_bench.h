@@ -56,6 +56,8 @@ class Hub {
   int pid() const { return pid_; }
   // CPU time tunehub has used so far (user and system), in ms.
   double CpuMs() const;
+  // Pages tunehub has faulted in so far (minor faults).
+  long MinorFaults() const;
 
  private:
   int pid_ = -1;

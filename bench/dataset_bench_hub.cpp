@@ -137,18 +137,32 @@ Hub::Hub(const std::string& bin, const std::string& database) {
   }
 }
 
-double Hub::CpuMs() const {
-  std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+namespace {
+
+// Fields of /proc/PID/stat after the name in parentheses, counted from 1.
+std::vector<std::string> StatFields(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(in, line);
-  // The fields after the name in parentheses; utime and stime are the 12th
-  // and 13th of them.
   std::istringstream rest(line.substr(line.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 1; i <= 13 && rest >> field; ++i)
-    if (i >= 12) ticks += std::stod(field);
+  std::vector<std::string> fields(1);
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+}  // namespace
+
+double Hub::CpuMs() const {
+  const auto f = StatFields(pid_);
+  if (f.size() <= 13) return 0;
+  // utime and stime
+  const double ticks = std::stod(f[12]) + std::stod(f[13]);
   return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long Hub::MinorFaults() const {
+  const auto f = StatFields(pid_);
+  return f.size() > 8 ? std::stol(f[8]) : 0;
 }
 
 Hub::~Hub() {
