@@ -144,8 +144,10 @@ std::vector<std::string> StatFields(int pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(in, line);
-  std::istringstream rest(line.substr(line.rfind(')') + 2));
   std::vector<std::string> fields(1);
+  const auto name_end = line.rfind(')');
+  if (name_end == std::string::npos) return fields;  // the process is gone
+  std::istringstream rest(line.substr(name_end + 1));
   for (std::string field; rest >> field;) fields.push_back(field);
   return fields;
 }
