@@ -2,7 +2,7 @@
 # run against its target; bench/dataset_bench.sh runs it with PostgreSQL.
 if(TARGET tunehub_core AND TARGET tunedesk_dataset)
   add_executable(dataset_bench dataset_bench.cpp dataset_bench.h dataset_bench_hub.cpp
-    dataset_bench_base.cpp dataset_bench_rooms.cpp dataset_bench_rooms.h)
+    dataset_bench_base.cpp dataset_bench_floor.cpp dataset_bench_rooms.cpp dataset_bench_rooms.h)
   target_link_libraries(dataset_bench PRIVATE tunedesk_dataset tunehub_core)
   # The benchmark is a tool, not part of the installation.
   set_target_properties(dataset_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -21,6 +21,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +84,16 @@ void Target(const std::string& label, double value, const char* unit, const char
   std::printf("  %s = %.*f%s (target %s)\n", (label + g_pin_label).c_str(), digits, value, unit, target);
 }
 
+// A ratio's target with the least that ratio can be here: when even that
+// misses the target, the line says so, and the table with it. A floor above
+// the figure itself was measured in a slower moment and says nothing.
+void Target(const std::string& label, double value, double floor, double limit) {
+  std::printf("  %s = %.2f x (target <= %.1f)", (label + g_pin_label).c_str(), value, limit);
+  if (std::round(floor * 100) / 100 > limit && floor <= value)
+    std::printf(" out of reach here: at least %.2f x", floor);
+  std::printf("\n");
+}
+
 // The largest answer a browsing button brings: the songs of one language.
 const char kLargest[] = "select SINGID,SINGNAME,SINGER from vodinfo where SONGLANGUAGE='国语'";
 
@@ -118,6 +129,7 @@ void Shapes(int songs) {
   bench::Hub hub(g_bin, db_path);
   bench::Room room(hub.address());
   bench::LocalSqlite local(db_path);
+  bench::Floor floor(g_work);
   std::unique_ptr<bench::Postgres> pg;
   if (!g_pg.empty()) {
     pg = std::make_unique<bench::Postgres>(g_pg, db_path, g_pin);
@@ -144,13 +156,16 @@ void Shapes(int songs) {
   const Filled filled = FillAnswerCache(hub, room);
   std::printf("Each statement shape the room client sends, %d songs%s (ms a request)\n", songs,
               g_pin_label.c_str());
-  std::printf("  %-20s %8s  %9s %9s  %9s  %9s %9s\n", "shape", "rows", "hub new", "hub seen",
-              "SQLite", "PG text", "PG prep.");
+  std::printf("  %-20s %8s  %9s %9s  %9s  %9s %9s  %9s\n", "shape", "rows", "hub new", "hub seen",
+              "SQLite", "PG text", "PG prep.", "bare trip");
   std::printf("  (hub new: a text new to tunehub, all of its work; hub seen: a text sent before,\n"
               "   answered from tunehub's answer cache where it keeps one; SQLite: the same texts\n"
               "   in-process, all of the work; PG text: each text parsed, planned and run;\n"
               "   PG prep.: the text prepared on its first sending and run again, PostgreSQL's\n"
-              "   own way with a repeated text, as it keeps no answers)\n");
+              "   own way with a repeated text, as it keeps no answers; bare trip: 40 bytes to an\n"
+              "   echo over loopback and back, no server work, timed right before the shape.\n"
+              "   A ratio's floor is SQLite's own work, or for a service call a durable 4 KiB\n"
+              "   write, and one bare trip: no server behind a socket does less)\n");
   std::printf("  (tunehub's answer cache filled first, untimed: %d new texts of the largest answer,"
               " %ld pages taken)\n", filled.texts, filled.pages);
   for (const Shape& s : shapes) {
@@ -162,6 +177,10 @@ void Shapes(int songs) {
     auto seen = [&](int i) { return Request{s.via, s.texts[i % seen_count]}; };
     auto to_hub = [&](const Request& r) { return room.Send(r); };
     double rows = 0, ignored = 0;
+    auto none = [&](int) { return Request{}; };
+    const double trip = MeanMs(n, none, [&](const Request&) { return floor.RoundTrip(); }, ignored);
+    const double durable =
+        s.via == Via::kCall ? MeanMs(n, none, [&](const Request&) { return floor.DurableWrite(); }, ignored) : 0;
     const double hub_new = MeanMs(n, fresh, to_hub, rows);
     for (int i = 0; i < seen_count; ++i) room.Send(seen(i));
     const double hub_seen = MeanMs(n, seen, to_hub, ignored);
@@ -172,14 +191,17 @@ void Shapes(int songs) {
       for (int i = 0; i < seen_count; ++i) pg->SendPrepared(seen(i));
       pg_prepared = MeanMs(n, seen, [&](const Request& r) { return pg->SendPrepared(r); }, ignored);
     }
-    std::printf("  %-20s %8.0f  %9.3f %9.3f  %9.3f  %9.3f %9.3f\n", s.name.c_str(), rows, hub_new,
-                hub_seen, sqlite, pg_text, pg_prepared);
+    std::printf("  %-20s %8.0f  %9.3f %9.3f  %9.3f  %9.3f %9.3f  %9.3f\n", s.name.c_str(), rows, hub_new,
+                hub_seen, sqlite, pg_text, pg_prepared, trip);
+    if (s.via == Via::kCall) std::printf("  %-20s a durable 4 KiB write over a block: %.3f ms\n", "", durable);
     const std::string at = std::to_string(songs) + " songs, " + s.name;
-    Target(at + ", new text: tunehub / in-process SQLite", hub_new / sqlite, " x", "<= 2.0");
+    Target(at + ", new text: tunehub / in-process SQLite", hub_new / sqlite, (sqlite + trip) / sqlite, 2.0);
     if (pg) {
-      Target(at + ", new text: tunehub / PostgreSQL", hub_new / pg_text, " x", "<= 0.7");
+      // A service call's floor on any store is the durable write itself.
+      const double work = s.via == Via::kCall ? durable : sqlite;
+      Target(at + ", new text: tunehub / PostgreSQL", hub_new / pg_text, (work + trip) / pg_text, 0.7);
       if (s.via != Via::kCall)
-        Target(at + ", seen text: tunehub / PostgreSQL prepared", hub_seen / pg_prepared, " x", "<= 0.5");
+        Target(at + ", seen text: tunehub / PostgreSQL prepared", hub_seen / pg_prepared, trip / pg_prepared, 0.5);
     }
   }
   if (songs >= 90000) {

@@ -110,4 +110,25 @@ class Postgres {
   std::string message_;
 };
 
+// What no server across a socket can go below on this machine, measured
+// beside the figures: one round trip of a small message over loopback TCP
+// to an echo in a process of its own (no server work at all), and one
+// durable 4 KiB write that overwrites a block of a file in the work folder
+// (a database log filled ahead, as PostgreSQL's is, writes so).
+class Floor {
+ public:
+  explicit Floor(const std::string& folder);
+  ~Floor();
+  Floor(const Floor&) = delete;
+  Floor& operator=(const Floor&) = delete;
+  // Each 1 when done, 0 when it failed.
+  int RoundTrip();
+  int DurableWrite();
+
+ private:
+  int listener_ = -1, client_ = -1, file_ = -1;
+  std::string path_;
+  int echo_ = -1;  // the echo's process
+};
+
 }  // namespace bench
