@@ -409,6 +409,12 @@ std::vector<std::string> ServiceCallWriter::InsertAll(const std::vector<ServiceR
   return errors;
 }
 
+bool ServiceCallWriter::FoldLog() {
+  std::lock_guard guard(lock_);
+  return sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                   nullptr) == SQLITE_OK;
+}
+
 std::optional<long long> ServiceCallWriter::OthersCommits() {
   sqlite3_stmt* raw = nullptr;
   long long version = -1;

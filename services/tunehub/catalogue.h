@@ -143,6 +143,10 @@ class ServiceCallWriter {
   // them all: an error message for each record, empty for those inserted.
   // When the commit fails, every record has its message.
   std::vector<std::string> InsertAll(const std::vector<ServiceRecord>& records);
+  // Copies every commit in the log into the catalogue file and empties the
+  // log, so that the file holds every call on its own. False when another
+  // connection still reads or writes and the log stays as it is.
+  bool FoldLog();
 
  private:
   ServiceCallWriter(Database db, OwnWrites* watch) : db_(std::move(db)), watch_(watch) {}

@@ -130,8 +130,13 @@ bool Server::Stop(std::chrono::milliseconds grace) {
                        [](const auto& c) { return c->done.load(); });
   });
   guard.unlock();
-  if (ended) Reap();
-  return ended;
+  if (!ended) return false;
+  Reap();
+  // With every room gone, the log is folded into the catalogue file: a copy
+  // of the stopped server's file, or a catalogue put in its place, is whole
+  // without a log beside it.
+  if (writer_) writer_->FoldLog();
+  return true;
 }
 
 void Server::Close(Connection& c) {

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -368,6 +370,24 @@ TEST_F(Tunehub, an_acknowledged_service_call_survives_a_kill_of_the_server) {
   server.Kill(9);
   EXPECT_EQ(fixture::ServiceCallNames(db_), std::vector<std::string>{"Room7"});
   EXPECT_EQ(fixture::CountRows(db_, "vodinfo"), 25);
+}
+
+TEST_F(Tunehub, a_stopped_server_leaves_every_call_in_the_catalogue_file_itself) {
+  fixture::Tunehub server(db_, address_);
+  auto c = Client();
+  Answer(*c);
+  c->Send(wire::EncodeApply({"tempDataSetProvider", {{{{"ClientName", std::string("Room7")}}}}}), 1000);
+  ASSERT_EQ(Answer(*c).type, wire::Type::Applied);
+  c.reset();
+  server.Kill(SIGTERM);
+  // The file alone, as an operator copies it after stopping the server, or
+  // puts another catalogue in its place: no log beside it holds a call.
+  const std::string copy = fixture::TempDir() + "/copied.db";
+  std::filesystem::copy_file(db_, copy);
+  EXPECT_EQ(fixture::ServiceCallNames(copy), std::vector<std::string>{"Room7"});
+  std::error_code absent;
+  const auto log = std::filesystem::file_size(db_ + "-wal", absent);
+  EXPECT_TRUE(absent || log == 0) << log << " bytes of log left beside the catalogue";
 }
 
 }  // namespace
