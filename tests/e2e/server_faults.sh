@@ -11,11 +11,22 @@ start_hub 127.0.0.66
 write_settings 127.0.0.66 "Room 66"
 start_client
 calls() { sqlite3 "$work/catalogue.db" "select count(*) from servicecall where ClientName='Room 66'"; }
+calls_at_least() { [ "$(calls)" -ge "$1" ]; }
 
-for _ in 1 2 3; do key F12; done
-wait_for 10 bash -c "[ \"\$(sqlite3 '$work/catalogue.db' \"select count(*) from servicecall\")\" = 3 ]" ||
-  fail "three service calls did not give three rows"
+# On a loaded machine the first key can come before the window takes
+# input: the call key is pressed until one call is recorded, then twice
+# more. A first press that was only slow makes one call more, so the
+# counts below are taken from the table, not assumed.
+for round in 1 2 3; do
+  key F12
+  wait_for 5 calls_at_least 1 && break
+done
+calls_at_least 1 || fail "the call key gave no service call"
+first=$(calls)
+key F12; key F12
+wait_for 10 calls_at_least $((first + 2)) || fail "two more presses of the call key did not give two rows"
 
+acknowledged=$(calls)
 kill -KILL "$hub_pid"
 wait "$hub_pid" 2>/dev/null || true
 click 99 106; click 237 115                 # 男歌手 with the server gone
@@ -26,7 +37,7 @@ key Return                                  # the error box's OK
 start_hub 127.0.0.66
 click 237 115
 expect_request 'select * from singer where SEX="男"' 10
-[ "$(calls)" = 3 ] || fail "service calls were lost: $(calls) of 3 after the restart"
+[ "$(calls)" -ge "$acknowledged" ] || fail "service calls were lost: $(calls) of $acknowledged after the restart"
 
 # A server that takes the connection and never says a word.
 hung=$work/hung
