@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -96,11 +97,6 @@ Database OpenDb(const std::string& path, int flags, std::string& error,
   return db;
 }
 
-struct StmtCloser {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StmtCloser>;
-
 }  // namespace
 
 std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
@@ -179,6 +175,69 @@ void CatalogueReader::Interrupt() {
   sqlite3_interrupt(db_.get());
 }
 
+Statement CatalogueReader::Prepare(const std::string& sql, unsigned flags, std::string& error) {
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v3(db_.get(), sql.data(), static_cast<int>(sql.size()), flags,
+                                    &raw, &tail);
+  Statement stmt(raw);
+  if (rc != SQLITE_OK) {
+    error = sqlite3_errmsg(db_.get());
+    if (rc == SQLITE_AUTH) error = "statement not allowed: only a select of the catalogue is";
+    return nullptr;
+  }
+  if (!stmt) {
+    error = "empty statement";
+    return nullptr;
+  }
+  const std::size_t used = static_cast<std::size_t>(tail - sql.data());
+  if (!OnlyBlanksAndComments(std::string_view(sql).substr(used))) {
+    error = "statement not allowed: one statement a request";
+    return nullptr;
+  }
+  if (!sqlite3_stmt_readonly(stmt.get()) || sqlite3_stmt_isexplain(stmt.get())) {
+    error = "statement not allowed: only a select of the catalogue is";
+    return nullptr;
+  }
+  return stmt;
+}
+
+sqlite3_stmt* CatalogueReader::Kept(const Shape& shape, std::string& error, bool& failed) {
+  // A room sends each of its few shapes again and again; more than this
+  // many are statements typed by hand, each prepared as it comes.
+  constexpr std::size_t kMostKept = 8;
+  auto it = std::find_if(kept_.begin(), kept_.end(),
+                         [&](const KeptStatement& k) { return k.shape == shape.text; });
+  if (it == kept_.end()) {
+    std::string ignored;
+    Statement stmt = Prepare(shape.text, SQLITE_PREPARE_PERSISTENT, ignored);
+    if (!stmt ||
+        sqlite3_bind_parameter_count(stmt.get()) != static_cast<int>(shape.values.size()))
+      return nullptr;
+    if (kept_.size() == kMostKept) kept_.erase(kept_.begin());
+    kept_.push_back({shape.text, std::move(stmt)});
+    it = kept_.end() - 1;
+  } else if (it != kept_.end() - 1) {
+    std::rotate(it, it + 1, kept_.end());
+    it = kept_.end() - 1;
+  }
+  sqlite3_stmt* const stmt = it->statement.get();
+  for (std::size_t k = 0; k < shape.values.size(); ++k) {
+    const ShapeValue& v = shape.values[k];
+    const int at = static_cast<int>(k + 1);
+    const int rc = v.integer ? sqlite3_bind_int64(stmt, at, v.number)
+                             : sqlite3_bind_text(stmt, at, v.text.data(),
+                                                 static_cast<int>(v.text.size()), SQLITE_STATIC);
+    if (rc != SQLITE_OK) {
+      sqlite3_clear_bindings(stmt);
+      error = sqlite3_errstr(rc);
+      failed = true;
+      return nullptr;
+    }
+  }
+  return stmt;
+}
+
 bool CatalogueReader::Run(const std::string& sql, RowSink& sink, std::string& error) {
   if (sql.size() > static_cast<std::size_t>(limits_.statement_bytes)) {
     error = "statement too long (more than " + std::to_string(limits_.statement_bytes) + " bytes)";
@@ -195,39 +254,40 @@ bool CatalogueReader::Run(const std::string& sql, RowSink& sink, std::string& er
     return false;
   }
   deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.run_ms);
-  sqlite3_stmt* raw = nullptr;
-  const char* tail = nullptr;
-  const int rc = sqlite3_prepare_v2(db_.get(), translated->data(),
-                                    static_cast<int>(translated->size()), &raw, &tail);
-  Statement stmt(raw);
-  if (rc != SQLITE_OK) {
-    error = sqlite3_errmsg(db_.get());
-    if (rc == SQLITE_AUTH) error = "statement not allowed: only a select of the catalogue is";
-    return false;
+  // The values are bound where they stand: the shape outlives the run.
+  const std::optional<Shape> shape = ShapeOf(*translated);
+  // A kept statement is reset, its values let go, however the run ends:
+  // a statement left mid-run would hold its read of the file open.
+  struct Release {
+    sqlite3_stmt* kept = nullptr;
+    ~Release() {
+      if (!kept) return;
+      sqlite3_reset(kept);
+      sqlite3_clear_bindings(kept);
+    }
+  } release;
+  Statement own;
+  sqlite3_stmt* stmt = nullptr;
+  if (shape) {
+    bool failed = false;
+    release.kept = stmt = Kept(*shape, error, failed);
+    if (failed) return false;
   }
   if (!stmt) {
-    error = "empty statement";
-    return false;
+    own = Prepare(*translated, 0, error);
+    if (!own) return false;
+    stmt = own.get();
   }
-  const std::size_t used = static_cast<std::size_t>(tail - translated->data());
-  if (!OnlyBlanksAndComments(std::string_view(*translated).substr(used))) {
-    error = "statement not allowed: one statement a request";
-    return false;
-  }
-  if (!sqlite3_stmt_readonly(stmt.get()) || sqlite3_stmt_isexplain(stmt.get())) {
-    error = "statement not allowed: only a select of the catalogue is";
-    return false;
-  }
-  const int ncols = sqlite3_column_count(stmt.get());
+  const int ncols = sqlite3_column_count(stmt);
   std::vector<std::string> names;
-  for (int i = 0; i < ncols; ++i) names.emplace_back(sqlite3_column_name(stmt.get(), i));
+  for (int i = 0; i < ncols; ++i) names.emplace_back(sqlite3_column_name(stmt, i));
   if (!sink.Columns(names, error)) return false;
   std::vector<std::optional<std::string_view>> row(static_cast<std::size_t>(ncols));
   constexpr std::size_t kNumberBytes = 24;  // a 64-bit integer in decimal, with its sign
   std::vector<char> numbers(static_cast<std::size_t>(ncols) * kNumberBytes);
   std::size_t rows = 0, bytes = 0;
   for (;;) {
-    const int step = sqlite3_step(stmt.get());
+    const int step = sqlite3_step(stmt);
     if (step == SQLITE_DONE) break;
     if (step != SQLITE_ROW) {
       if (step == SQLITE_INTERRUPT && interrupted_)
@@ -245,7 +305,7 @@ bool CatalogueReader::Run(const std::string& sql, RowSink& sink, std::string& er
     for (int i = 0; i < ncols; ++i) {
       // One call into the engine a value: the value's type, number and
       // bytes are then read off it directly.
-      sqlite3_value* const value = sqlite3_column_value(stmt.get(), i);
+      sqlite3_value* const value = sqlite3_column_value(stmt, i);
       const int type = sqlite3_value_type(value);
       if (type == SQLITE_NULL) {
         row[i].reset();

@@ -68,6 +68,12 @@ struct SqliteCloser {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
 using Database = std::unique_ptr<sqlite3, SqliteCloser>;
+struct StmtCloser {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StmtCloser>;
+
+struct Shape;  // dialect.h
 
 // One client's view of the catalogue. Only a single SELECT that reads the
 // catalogue tables is run; anything else is refused with a message.
@@ -94,7 +100,21 @@ class CatalogueReader {
  private:
   CatalogueReader(Database db, const Limits& limits) : db_(std::move(db)), limits_(limits) {}
   static int Progress(void* self);
+  // The statement prepared and checked (one select of the catalogue, and
+  // nothing after it); null and a message when it is refused.
+  Statement Prepare(const std::string& sql, unsigned flags, std::string& error);
+  // The statement kept for a shape, its values bound; prepared and kept
+  // first when it is new. Null when the shape cannot be prepared (the text
+  // itself is then prepared, for its own message) or a value not bound.
+  sqlite3_stmt* Kept(const Shape& shape, std::string& error, bool& failed);
   Database db_;
+  // Statements kept by shape, the most recently used last; finalized
+  // before the connection closes.
+  struct KeptStatement {
+    std::string shape;
+    Statement statement;
+  };
+  std::vector<KeptStatement> kept_;
   Limits limits_;
   std::chrono::steady_clock::time_point deadline_;
   std::atomic<bool> interrupted_{false};

@@ -53,6 +53,9 @@ TEST_F(Catalogue, statements_that_are_not_one_select_of_the_catalogue_are_refuse
       "begin",
       "vacuum",
       "select * from singer; delete from singer",
+      "select * from singer where SEX='男'; delete from singer",
+      "explain select * from singer where SEX='男'",
+      "select * from servicecall where ClientName='Room1'",
       "select 1; select 2",
       "explain select * from singer",
       "with t(x) as (select 1 union all select x+1 from t) select x from t",
@@ -83,6 +86,50 @@ TEST_F(Catalogue, a_singer_named_like_a_column_is_compared_as_text) {
   r = reader->Run("select SINGID,SINGNAME,SINGER from vodinfo where SINGER=\"小\"\"虎\"\"队\"", error);
   ASSERT_TRUE(r) << error;
   EXPECT_EQ(r->rows.size(), 2u);
+}
+
+TEST_F(Catalogue, statements_of_one_shape_each_answer_for_their_own_values) {
+  auto reader = Reader();
+  const struct {
+    const char* sql;
+    std::size_t rows;
+    const char* first;  // the first row's first value
+  } cases[] = {
+      {"select SINGID,SINGNAME,SINGER from vodinfo where SINGID=12345", 1, "12345"},
+      {"select SINGID,SINGNAME,SINGER from vodinfo where SINGID=12348", 1, "12348"},
+      {"select SINGID,SINGNAME,SINGER from vodinfo where SINGID='12346'", 1, "12346"},
+      {"select SINGID,SINGNAME,SINGER from vodinfo where SINGID=1", 0, nullptr},
+      {"select SINGID,SINGNAME,SINGER from vodinfo where SINGER=\"王伟\"", 17, "20001"},
+      {"select SINGID,SINGNAME,SINGER from vodinfo where SINGER=\"小\"\"虎\"\"队\"", 2, nullptr},
+      {"select SINGID,SINGNAME,SINGER from vodinfo where SINGER=\"小\"", 1, nullptr},
+      {"select * from singer where SEX=\"组合\"", 2, nullptr},
+      {"select * from singer where SEX='女'", 13, nullptr},
+  };
+  // Twice over, so that the second round runs every shape as kept.
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : cases) {
+      std::string error;
+      const auto r = reader->Run(c.sql, error);
+      ASSERT_TRUE(r) << c.sql << ": " << error;
+      EXPECT_EQ(r->rows.size(), c.rows) << c.sql;
+      if (c.first && !r->rows.empty()) EXPECT_EQ(*r->rows[0][0], c.first) << c.sql;
+    }
+  // A kept statement ends its read of the file with each run, stopped or
+  // not: the next one sees a change made from outside.
+  tunehub::Limits limits;
+  limits.max_rows = 5;
+  auto small = Reader(limits);
+  std::string error;
+  ASSERT_FALSE(small->Run("select * from singer where SEX='女'", error));
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  ASSERT_TRUE(small->Run("select * from singer where SEX='组合'", error)) << error;
+  fixture::AddSingerFromOutside(db_);
+  auto r = reader->Run("select * from singer where SEX='女'", error);
+  ASSERT_TRUE(r) << error;
+  EXPECT_EQ(r->rows.size(), 14u);
+  r = small->Run("select count(*) from singer where SEX='女'", error);
+  ASSERT_TRUE(r) << error;
+  EXPECT_EQ(*r->rows[0][0], "14");
 }
 
 TEST_F(Catalogue, a_runaway_query_is_stopped_with_an_error) {

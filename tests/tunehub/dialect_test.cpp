@@ -64,4 +64,54 @@ TEST(Dialect, keywords_count_only_as_words_outside_literals_names_and_comments) 
   for (const auto& c : cases) EXPECT_EQ(tunehub::CountKeyword(c.sql, "select"), c.selects) << c.sql;
 }
 
+TEST(Dialect, a_shape_takes_out_only_the_values_a_where_clause_compares_by_equals) {
+  const struct {
+    const char* sql;
+    const char* shape;  // nullptr: no shape, the statement runs as it stands
+    std::vector<std::string> values;  // "#n" for an integer
+  } cases[] = {
+      {"select SINGID,SINGNAME,SINGER from vodinfo where SINGID=12345",
+       "select SINGID,SINGNAME,SINGER from vodinfo where SINGID=?", {"#12345"}},
+      {"select * from singer where SEX = '男'", "select * from singer where SEX = ?", {"男"}},
+      {"select * from singer where SINGNAME=='it''s' and SEX='女'",
+       "select * from singer where SINGNAME==? and SEX=?", {"it's", "女"}},
+      {"SELECT * FROM singer WHERE SEX='x' COLLATE nocase -- SEX='y'\n",
+       "SELECT * FROM singer WHERE SEX=? COLLATE nocase -- SEX='y'\n", {"x"}},
+      {"select * from vodinfo where SINGID=007 order by SINGID=1, 2 limit 5",
+       "select * from vodinfo where SINGID=? order by SINGID=?, 2 limit 5", {"#7", "#1"}},
+      // Values before the WHERE name their columns, or are not compared by `=`.
+      {"select 'a'='a', SINGER=5 from vodinfo where SINGID=1",
+       "select 'a'='a', SINGER=5 from vodinfo where SINGID=?", {"#1"}},
+      {"select [where]='x' from singer", nullptr, {}},
+      {"select * from vodinfo where FIRSTWORD like 'AB%'", nullptr, {}},
+      {"select * from vodinfo where SINGID>=5 or SINGID!=6 or SINGID<>7 or SINGID<5", nullptr, {}},
+      // Numbers that are not plain integers, and values that are not values.
+      {"select * from vodinfo where SINGID=1.5 or SINGID=1e3 or SINGID=0x10", nullptr, {}},
+      {"select * from vodinfo where SINGID=99999999999999999999", nullptr, {}},
+      {"select * from vodinfo where SINGID=-5 or SINGID=(6) or PATH1=x'00'", nullptr, {}},
+      {"select * from vodinfo where SINGID=SINGID or TYPE=[TYPE]", nullptr, {}},
+      // Parameters of the statement's own.
+      {"select * from singer where SEX=? and SINGNAME='x'", nullptr, {}},
+      {"select * from singer where SEX=:sex and SINGNAME='x'", nullptr, {}},
+      {"select * from singer where SEX=$sex and SINGNAME='x'", nullptr, {}},
+      {"select * from singer where SEX=@sex and SINGNAME='x'", nullptr, {}},
+      {"select * from singer where SEX='?' and SINGNAME=\"x\"", "select * from singer where SEX=? and SINGNAME=\"x\"", {"?"}},
+      {"select * from singer where SEX='open", nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    const auto got = tunehub::ShapeOf(c.sql);
+    if (!c.shape) {
+      EXPECT_FALSE(got) << c.sql << " -> " << got->text;
+      continue;
+    }
+    ASSERT_TRUE(got) << c.sql;
+    EXPECT_EQ(got->text, c.shape) << c.sql;
+    std::vector<std::string> values;
+    for (const auto& v : got->values)
+      values.push_back(v.integer ? "#" + std::to_string(v.number) : v.text);
+    EXPECT_EQ(values, c.values) << c.sql;
+  }
+}
+
 }  // namespace
+
