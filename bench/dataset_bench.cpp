@@ -170,7 +170,11 @@ void Shapes(int songs) {
               " %ld pages taken)\n", filled.texts, filled.pages);
   for (const Shape& s : shapes) {
     const int count = static_cast<int>(s.texts.size());
-    auto fresh = [&](int i) { return Request{s.via, bench::NewText(s.texts[i % count], g_variants++)}; };
+    // Each side is sent the same texts new to tunehub: a value not sent
+    // before where the shape has one left, as a room's next request is.
+    auto fresh = [&](int i) {
+      return Request{s.via, bench::FreshText(s, static_cast<std::size_t>(i), g_variants++)};
+    };
     // The seen texts: the first few, each sent once right before they are
     // timed (the answer cache is full, and new answers push out the oldest).
     const int seen_count = std::min(n, count);

@@ -38,6 +38,9 @@ struct Shape {
   std::string name;
   Via via;
   std::vector<std::string> texts;  // one statement for each value, UTF-8
+  // More statements of the shape, with values a room sends that `texts`
+  // does not hold (the codes of the rest of the catalogue).
+  std::vector<std::string> fresh;
 };
 
 std::vector<Shape> RoomShapes(sqlite3* catalogue);
@@ -45,6 +48,13 @@ std::vector<Shape> RoomShapes(sqlite3* catalogue);
 // The same statement as a text the server has never seen: the letters of its
 // key words in another mix of capitals (SQL does not care), then blanks.
 std::string NewText(const std::string& utf8, unsigned long variant);
+
+// The k-th of a shape's texts new to the server, as a room makes one: a
+// value not sent before, first those of its texts, then its fresh ones;
+// once every value has gone, one of them again as a text never seen
+// (NewText). `from_texts` false begins at the fresh ones (the texts were
+// sent already).
+std::string FreshText(const Shape& shape, std::size_t k, unsigned long variant, bool from_texts = true);
 
 // tunehub on its own loopback address (127.0.0.N, tried until one is free),
 // stopped when this goes.

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -101,13 +102,18 @@ std::vector<Shape> RoomShapes(sqlite3* db) {
                   " order by SINGID % 97, 1 limit 50"))
     t.push_back(songs + "FIRSTWORD like \"" + v + "%\"");
   add("pinyin, 3 letters", Via::kSongs, t);
-  const auto codes = Column(db, "select SINGID from vodinfo order by SINGID % 89, SINGID limit 50");
-  t.clear();
-  for (const auto& c : codes) t.push_back(songs + "SINGID=" + c);
-  add("code", Via::kSongs, t);
-  t.clear();
-  for (const auto& c : codes) t.push_back("select PATH1 from vodinfo where SINGID=" + c);
-  add("path at song start", Via::kPath, t);
+  // A code is typed or picked for a song: any of the catalogue's, each new
+  // to the server until it has been asked for.
+  const auto codes = Column(db, "select SINGID from vodinfo order by SINGID % 89, SINGID");
+  auto by_code = [&](const std::string& head, Via via, const char* name) {
+    std::vector<std::string> all;
+    for (const auto& c : codes) all.push_back(head + c);
+    const auto split = all.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(50, all.size()));
+    add(name, via, {all.begin(), split});
+    shapes.back().fresh.assign(split, all.end());
+  };
+  by_code(songs + "SINGID=", Via::kSongs, "code");
+  by_code("select PATH1 from vodinfo where SINGID=", Via::kPath, "path at song start");
   add("service call", Via::kCall, {"Room1", "Room2", "Room3"});
   return shapes;
 }
@@ -217,4 +223,12 @@ int Room::Send(const Request& r) {
   return rows;
 }
 
+std::string FreshText(const Shape& shape, std::size_t k, unsigned long variant, bool from_texts) {
+  const std::size_t texts = from_texts ? shape.texts.size() : 0;
+  if (k < texts) return shape.texts[k];
+  if (k - texts < shape.fresh.size()) return shape.fresh[k - texts];
+  return NewText(shape.texts[k % shape.texts.size()], variant);
+}
+
 }  // namespace bench
+

@@ -86,7 +86,7 @@ void SendOne(Room& room, const RequestMix& mix, std::mt19937& rng, std::atomic<u
 }  // namespace
 
 RequestMix::RequestMix(const std::vector<Shape>& shapes, double new_share)
-    : shapes_(shapes), new_share_(new_share) {
+    : shapes_(shapes), new_share_(new_share), next_(shapes.size()) {
   int total = 0;
   for (const auto& s : shapes_) cumulative_.push_back(total += Weight(s.name));
 }
@@ -100,7 +100,9 @@ Request RequestMix::Next(std::mt19937& rng, std::atomic<unsigned long>& variants
   // A service call is an insert: full work every time.
   is_new = shape.via == Via::kCall || std::uniform_real_distribution<double>(0, 1)(rng) < new_share_;
   if (!is_new || shape.via == Via::kCall) return {shape.via, text};
-  return {shape.via, NewText(text, variants++)};
+  // The texts were all sent before the run: a new one is the shape's next
+  // value not sent yet where it has one, a new spelling where it has not.
+  return {shape.via, FreshText(shape, next_[k]++, variants++, false)};
 }
 
 void RequestMix::Warm(Room& room) const {

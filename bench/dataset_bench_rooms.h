@@ -25,6 +25,8 @@ class RequestMix {
   std::vector<Shape> shapes_;
   double new_share_;
   std::vector<int> cumulative_;
+  // The next fresh value of each shape, handed out to every room in turn.
+  mutable std::vector<std::atomic<std::size_t>> next_;
 };
 
 struct RoomRun {
