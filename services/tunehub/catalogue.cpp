@@ -2,6 +2,7 @@
 
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <charconv>
@@ -160,9 +161,30 @@ std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
   return reader;
 }
 
+namespace {
+
+std::chrono::nanoseconds ThreadCpuTime() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+}  // namespace
+
 int CatalogueReader::Progress(void* self) {
   auto* r = static_cast<CatalogueReader*>(self);
-  return r->interrupted_ || std::chrono::steady_clock::now() > r->deadline_ ? 1 : 0;
+  if (r->interrupted_) return 1;
+  const auto now = std::chrono::steady_clock::now();
+  if (now <= r->deadline_) return 0;
+  // The bound is on the statement's own work. A statement that waited for
+  // a processor (a busy evening, every core taken) has its time still to
+  // come: the clock is read against its processor time only here, past
+  // the deadline, because reading it costs a call into the kernel.
+  const auto used = ThreadCpuTime() - r->cpu_at_start_;
+  const auto bound = std::chrono::milliseconds(r->limits_.run_ms);
+  if (used >= bound) return 1;
+  r->deadline_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(bound - used);
+  return 0;
 }
 
 bool CatalogueReader::ReadsFileAt(const std::string& path) const {
@@ -254,6 +276,7 @@ bool CatalogueReader::Run(const std::string& sql, RowSink& sink, std::string& er
     return false;
   }
   deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.run_ms);
+  cpu_at_start_ = ThreadCpuTime();
   // The values are bound where they stand: the shape outlives the run.
   const std::optional<Shape> shape = ShapeOf(*translated);
   // A kept statement is reset, its values let go, however the run ends:

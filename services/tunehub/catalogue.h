@@ -34,7 +34,7 @@ constexpr const char* kServiceCallTable = "servicecall";
 struct Limits {
   int statement_bytes = 4096;
   int expression_depth = 64;
-  int run_ms = 2000;
+  int run_ms = 2000;  // a statement's own processor time at most
   std::size_t max_rows = 200000;
   std::size_t max_bytes = 12u << 20;
   // The longest text a statement may read or build: far more than any
@@ -117,6 +117,7 @@ class CatalogueReader {
   std::vector<KeptStatement> kept_;
   Limits limits_;
   std::chrono::steady_clock::time_point deadline_;
+  std::chrono::nanoseconds cpu_at_start_{0};  // the running thread's, at the statement's start
   std::atomic<bool> interrupted_{false};
   bool utf8_file_ = false;  // texts are stored as UTF-8
   dev_t dev_ = 0;

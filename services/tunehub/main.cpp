@@ -29,7 +29,7 @@ const char kUsage[] =
     "  -p, --port N             TCP port (default 211; below 1024 needs root)\n"
     "  -l, --log FILE           append one line per request to FILE\n"
     "      --max-connections N  room connections served at once (default 256)\n"
-    "      --query-ms N         longest run of one statement (default 2000)\n"
+    "      --query-ms N         most processor time one statement runs (default 2000)\n"
     "      --max-rows N         largest result in rows (default 200000)\n"
     "      --make-demo FILE     build the demo catalogue in FILE and exit\n"
     "      --make-empty FILE    create an empty catalogue (tables and indexes) in\n"

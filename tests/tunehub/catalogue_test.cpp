@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "catalogue.h"
 #include "shared_map.h"
@@ -143,6 +149,54 @@ TEST_F(Catalogue, a_runaway_query_is_stopped_with_an_error) {
                            "vodinfo e, vodinfo f",
                            error));
   EXPECT_NE(error.find("ran longer"), std::string::npos) << error;
+}
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+TEST_F(Catalogue, a_statement_waiting_for_a_processor_is_not_stopped_for_the_wait) {
+  const std::string sql =
+      "select count(*) from vodinfo a, vodinfo b, vodinfo c, vodinfo d, vodinfo e";
+  std::string error;
+  // Its own work, timed alone and without a bound.
+  tunehub::Limits unbounded;
+  unbounded.run_ms = 600000;
+  auto alone = Reader(unbounded);
+  const double before = ThreadCpuMs();
+  ASSERT_TRUE(alone->Run(sql, error)) << error;
+  const double own = ThreadCpuMs() - before;
+
+  // Bounded a third above that, it shares one processor with a busy thread
+  // (as on a venue's busiest evening), so it takes about twice as long.
+  tunehub::Limits limits;
+  limits.run_ms = std::max(20, static_cast<int>(own * 1.3));
+  auto reader = Reader(limits);
+  cpu_set_t was, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof was, &was), 0);
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  std::atomic<bool> busy{false}, stop{false};
+  std::thread other([&] {
+    sched_setaffinity(0, sizeof one, &one);
+    busy = true;
+    while (!stop) {
+    }
+  });
+  while (!busy) sched_yield();
+  const auto start = std::chrono::steady_clock::now();
+  const bool ran = reader->Run(sql, error).has_value();
+  const double wall =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  stop = true;
+  other.join();
+  sched_setaffinity(0, sizeof was, &was);
+  EXPECT_TRUE(ran) << error;
+  std::printf("[figure] own work %.0f ms, bound %d ms, taken %.0f ms beside a busy thread\n", own,
+              limits.run_ms, wall);
 }
 
 TEST_F(Catalogue, results_and_statements_over_their_bounds_are_refused) {
