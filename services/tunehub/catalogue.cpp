@@ -231,6 +231,16 @@ sqlite3_stmt* CatalogueReader::Kept(const Shape& shape, std::string& error, bool
   auto it = std::find_if(kept_.begin(), kept_.end(),
                          [&](const KeptStatement& k) { return k.shape == shape.text; });
   if (it == kept_.end()) {
+    // A shape is kept from its second time: one sent once (typed by hand,
+    // or a hostile room's stream of new ones) is prepared as its text, as
+    // always, and pushes none of the room's own shapes out.
+    const std::size_t hash = std::hash<std::string>{}(shape.text);
+    const auto seen = std::find(sighted_.begin(), sighted_.end(), hash);
+    if (seen == sighted_.end()) {
+      sighted_[sighted_next_++ % sighted_.size()] = hash;
+      return nullptr;
+    }
+    *seen = 0;
     std::string ignored;
     Statement stmt = Prepare(shape.text, SQLITE_PREPARE_PERSISTENT, ignored);
     if (!stmt ||

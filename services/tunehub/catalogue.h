@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -104,8 +105,9 @@ class CatalogueReader {
   // nothing after it); null and a message when it is refused.
   Statement Prepare(const std::string& sql, unsigned flags, std::string& error);
   // The statement kept for a shape, its values bound; prepared and kept
-  // first when it is new. Null when the shape cannot be prepared (the text
-  // itself is then prepared, for its own message) or a value not bound.
+  // first when it comes the second time. Null when it is not kept (the
+  // text itself is then prepared, and a failure gives the text's own
+  // message), or with `failed` when a value cannot be bound.
   sqlite3_stmt* Kept(const Shape& shape, std::string& error, bool& failed);
   Database db_;
   // Statements kept by shape, the most recently used last; finalized
@@ -115,6 +117,9 @@ class CatalogueReader {
     Statement statement;
   };
   std::vector<KeptStatement> kept_;
+  // Shapes seen once and not kept, by their text's hash.
+  std::array<std::size_t, 16> sighted_{};
+  std::size_t sighted_next_ = 0;
   Limits limits_;
   std::chrono::steady_clock::time_point deadline_;
   std::chrono::nanoseconds cpu_at_start_{0};  // the running thread's, at the statement's start

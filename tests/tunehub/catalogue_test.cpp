@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "catalogue.h"
 #include "shared_map.h"
@@ -111,8 +112,8 @@ TEST_F(Catalogue, statements_of_one_shape_each_answer_for_their_own_values) {
       {"select * from singer where SEX=\"组合\"", 2, nullptr},
       {"select * from singer where SEX='女'", 13, nullptr},
   };
-  // Twice over, so that the second round runs every shape as kept.
-  for (int round = 0; round < 2; ++round)
+  // Three times over: a shape is kept from its second time.
+  for (int round = 0; round < 3; ++round)
     for (const auto& c : cases) {
       std::string error;
       const auto r = reader->Run(c.sql, error);
@@ -126,9 +127,10 @@ TEST_F(Catalogue, statements_of_one_shape_each_answer_for_their_own_values) {
   limits.max_rows = 5;
   auto small = Reader(limits);
   std::string error;
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(small->Run("select * from singer where SEX='组合'", error)) << error;
   ASSERT_FALSE(small->Run("select * from singer where SEX='女'", error));
   EXPECT_NE(error.find("too large"), std::string::npos) << error;
-  ASSERT_TRUE(small->Run("select * from singer where SEX='组合'", error)) << error;
   fixture::AddSingerFromOutside(db_);
   auto r = reader->Run("select * from singer where SEX='女'", error);
   ASSERT_TRUE(r) << error;
@@ -169,33 +171,38 @@ TEST_F(Catalogue, a_statement_waiting_for_a_processor_is_not_stopped_for_the_wai
   ASSERT_TRUE(alone->Run(sql, error)) << error;
   const double own = ThreadCpuMs() - before;
 
-  // Bounded a third above that, it shares one processor with a busy thread
-  // (as on a venue's busiest evening), so it takes about twice as long.
+  // Bounded at twice that, it shares one processor with two busy threads
+  // (as on a venue's busiest evening), so it takes about three times as
+  // long. The margin is for its own work run beside them, which a loaded
+  // machine makes slower too.
   tunehub::Limits limits;
-  limits.run_ms = std::max(20, static_cast<int>(own * 1.3));
+  limits.run_ms = std::max(20, static_cast<int>(own * 2));
   auto reader = Reader(limits);
   cpu_set_t was, one;
   ASSERT_EQ(sched_getaffinity(0, sizeof was, &was), 0);
   CPU_ZERO(&one);
   CPU_SET(sched_getcpu(), &one);
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-  std::atomic<bool> busy{false}, stop{false};
-  std::thread other([&] {
-    sched_setaffinity(0, sizeof one, &one);
-    busy = true;
-    while (!stop) {
-    }
-  });
-  while (!busy) sched_yield();
+  std::atomic<int> busy{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> others;
+  for (int i = 0; i < 2; ++i)
+    others.emplace_back([&] {
+      sched_setaffinity(0, sizeof one, &one);
+      ++busy;
+      while (!stop) {
+      }
+    });
+  while (busy < 2) sched_yield();
   const auto start = std::chrono::steady_clock::now();
   const bool ran = reader->Run(sql, error).has_value();
   const double wall =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   stop = true;
-  other.join();
+  for (auto& t : others) t.join();
   sched_setaffinity(0, sizeof was, &was);
   EXPECT_TRUE(ran) << error;
-  std::printf("[figure] own work %.0f ms, bound %d ms, taken %.0f ms beside a busy thread\n", own,
+  std::printf("[figure] own work %.0f ms, bound %d ms, taken %.0f ms beside two busy threads\n", own,
               limits.run_ms, wall);
 }
 
