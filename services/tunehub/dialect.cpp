@@ -145,6 +145,9 @@ std::optional<Shape> ShapeOf(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
+    // The engine reads a text only up to a zero byte: one inside a value
+    // would otherwise be bound and read past.
+    if (c == 0) return std::nullopt;
     if (c <= ' ') {
       shape.text.push_back(static_cast<char>(c));
       ++i;

@@ -111,6 +111,9 @@ TEST(Dialect, a_shape_takes_out_only_the_values_a_where_clause_compares_by_equal
       values.push_back(v.integer ? "#" + std::to_string(v.number) : v.text);
     EXPECT_EQ(values, c.values) << c.sql;
   }
+  // A zero byte ends the text for the engine: such a statement keeps its
+  // values, and runs or fails as the engine reads it.
+  EXPECT_FALSE(tunehub::ShapeOf(std::string("select * from singer where SEX='a\0'", 35)));
 }
 
 }  // namespace
