@@ -138,6 +138,9 @@ std::size_t CountKeyword(std::string_view s, std::string_view keyword) {
 }
 
 std::optional<Shape> ShapeOf(std::string_view s) {
+  // The engine reads a text only up to a zero byte: a value holding one
+  // would otherwise be bound whole, and the statement read past it.
+  if (s.find('\0') != std::string_view::npos) return std::nullopt;
   Shape shape;
   shape.text.reserve(s.size());
   bool in_where = false;
@@ -145,9 +148,6 @@ std::optional<Shape> ShapeOf(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    // The engine reads a text only up to a zero byte: one inside a value
-    // would otherwise be bound and read past.
-    if (c == 0) return std::nullopt;
     if (c <= ' ') {
       shape.text.push_back(static_cast<char>(c));
       ++i;
