@@ -1,8 +1,10 @@
 #include "catalogue.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -391,6 +393,54 @@ std::optional<Result> CatalogueReader::Run(const std::string& sql, std::string& 
   return std::move(collect.result);
 }
 
+namespace {
+
+// A pragma's number, or nothing when it cannot be read.
+std::optional<long long> PragmaNumber(sqlite3* db, const char* pragma) {
+  sqlite3_stmt* raw = nullptr;
+  std::optional<long long> value;
+  if (sqlite3_prepare_v2(db, pragma, -1, &raw, nullptr) == SQLITE_OK && sqlite3_step(raw) == SQLITE_ROW)
+    value = sqlite3_column_int64(raw, 0);
+  sqlite3_finalize(raw);
+  return value;
+}
+
+// A commit that writes past the end of the log also has the file system
+// record the log's new size: a second write to the disk, and about half of
+// a service call's time. So the log is given room in zeros up to where its
+// next checkpoint starts it again from the beginning, and the calls between
+// overwrite. Only past the log's end is written, under the write lock: no
+// other connection writes the log meanwhile, and every frame lies before
+// that end. SQLite reads a frame of zeros as the end of the log. The room
+// is only a saving: if it cannot be made, the calls extend the log as ever.
+void MakeLogRoom(sqlite3* db) {
+  const char* const log = sqlite3_filename_wal(sqlite3_db_filename(db, "main"));
+  const off_t page = PragmaNumber(db, "pragma page_size").value_or(0);
+  const off_t frames = PragmaNumber(db, "pragma wal_autocheckpoint").value_or(0);
+  if (!log || page <= 0 || frames <= 0) return;
+  // The log's header, then each frame's header and page; a commit past the
+  // checkpoint's mark adds the few pages of one call.
+  constexpr off_t kLogHeader = 32, kFrameHeader = 24, kPagesOfOneCall = 16;
+  const off_t room = kLogHeader + (frames + kPagesOfOneCall) * (kFrameHeader + page);
+  if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  const int fd = ::open(log, O_WRONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < room) {
+    static const char kZeros[64 * 1024] = {};
+    off_t at = st.st_size;
+    while (at < room) {
+      const ssize_t n = ::pwrite(fd, kZeros, std::min<off_t>(sizeof kZeros, room - at), at);
+      if (n <= 0) break;
+      at += n;
+    }
+    ::fdatasync(fd);
+  }
+  if (fd >= 0) ::close(fd);
+  sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
 std::unique_ptr<ServiceCallWriter> ServiceCallWriter::Open(const std::string& path,
                                                            std::string& error, OwnWrites* watch) {
   Database db = OpenDb(path, SQLITE_OPEN_READWRITE, error);
@@ -406,6 +456,7 @@ std::unique_ptr<ServiceCallWriter> ServiceCallWriter::Open(const std::string& pa
     sqlite3_free(msg);
     return nullptr;
   }
+  MakeLogRoom(db.get());
   return std::unique_ptr<ServiceCallWriter>(new ServiceCallWriter(std::move(db), watch));
 }
 
@@ -509,13 +560,7 @@ bool ServiceCallWriter::FoldLog() {
 }
 
 std::optional<long long> ServiceCallWriter::OthersCommits() {
-  sqlite3_stmt* raw = nullptr;
-  long long version = -1;
-  if (sqlite3_prepare_v2(db_.get(), "pragma data_version", -1, &raw, nullptr) == SQLITE_OK &&
-      sqlite3_step(raw) == SQLITE_ROW)
-    version = sqlite3_column_int64(raw, 0);
-  sqlite3_finalize(raw);
-  return version >= 0 ? std::optional(version) : std::nullopt;
+  return PragmaNumber(db_.get(), "pragma data_version");
 }
 
 bool CreateCatalogue(sqlite3* db, std::string& error) {

@@ -391,6 +391,30 @@ TEST_F(Catalogue, the_staffs_program_sees_every_call_while_rooms_read) {
   EXPECT_EQ(CallsSeenFromOutside(db_), "Room1,Room2");
 }
 
+TEST_F(Catalogue, service_calls_overwrite_room_made_in_the_log_and_all_are_read_back) {
+  // A call that extends the log costs the disk a second write: the log has
+  // its room before the first call, and a day's calls fit in it.
+  const std::string log = db_ + "-wal";
+  struct stat before {};
+  ASSERT_EQ(::stat(log.c_str(), &before), 0);
+  EXPECT_GT(before.st_size, 1 << 20);
+  std::string error, expected;
+  for (int i = 0; i < 300; ++i) {
+    const std::string room = "Room" + std::to_string(i);
+    ASSERT_TRUE(writer_->Insert({{"ClientName", room}}, error)) << error;
+    expected += (i ? "," : "") + room;
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat(log.c_str(), &after), 0);
+  EXPECT_EQ(after.st_size, before.st_size);
+  // Read from the log by another program, and then from the file alone.
+  EXPECT_EQ(CallsSeenFromOutside(db_), expected);
+  ASSERT_TRUE(writer_->FoldLog());
+  writer_.reset();
+  EXPECT_FALSE(std::ifstream(log).good() && std::ifstream(log, std::ios::ate).tellg() > 0);
+  EXPECT_EQ(CallsSeenFromOutside(db_), expected);
+}
+
 TEST_F(Catalogue, service_calls_take_only_the_room_name) {
   std::string error;
   EXPECT_TRUE(writer_->Insert({{"ClientName", std::string("Room1'); drop table singer; --")}}, error));
