@@ -1,6 +1,8 @@
 #include "result_cache.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -26,7 +28,32 @@ constexpr std::size_t kKnownStamps = 8;
 
 }  // namespace
 
-FileStamp ResultCache::Take() const { return {StampOf(database_), StampOf(wal_)}; }
+ResultCache::~ResultCache() {
+  if (const int fd = shm_fd_.load(); fd >= 0) ::close(fd);
+}
+
+int ResultCache::LogIndexFile() const {
+  int fd = shm_fd_.load(std::memory_order_acquire);
+  if (fd >= 0) return fd;
+  std::lock_guard guard(shm_open_lock_);
+  fd = shm_fd_.load(std::memory_order_relaxed);
+  if (fd < 0) {
+    fd = ::open(shm_.c_str(), O_RDONLY | O_CLOEXEC);
+    shm_fd_.store(fd, std::memory_order_release);
+  }
+  return fd;
+}
+
+FileStamp ResultCache::Take() const {
+  FileStamp stamp{StampOf(database_), StampOf(wal_), {}};
+  // Read while a commit writes it, the head comes out as neither state: an
+  // unknown stamp, which only empties the cache once more than needed.
+  if (const int fd = LogIndexFile(); fd >= 0 &&
+      ::pread(fd, stamp.log_index.data(), stamp.log_index.size(), 0) !=
+          static_cast<ssize_t>(stamp.log_index.size()))
+    stamp.log_index.fill(0);
+  return stamp;
+}
 
 bool ResultCache::Known(const FileStamp& stamp) const {
   return std::find(known_.begin(), known_.end(), stamp) != known_.end();

@@ -9,6 +9,8 @@
 
 #include <sys/types.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -26,7 +28,11 @@ struct CachedAnswer {
   std::size_t rows = 0;
 };
 
-// The state of the database file and its write-ahead log.
+// The state of the database file and its write-ahead log. A commit into
+// room the log already has leaves both files' sizes as they were, and a
+// coarse file clock can leave their times too: the head of the log's shared
+// index, which every commit rewrites (its last frame and checksums), tells
+// such commits apart.
 struct FileStamp {
   struct File {
     bool exists = false;
@@ -37,13 +43,18 @@ struct FileStamp {
     bool operator==(const File&) const = default;
   };
   File db, wal;
+  std::array<unsigned char, 48> log_index{};
   bool operator==(const FileStamp&) const = default;
 };
 
 class ResultCache : public OwnWrites {
  public:
   ResultCache(std::string database, std::size_t max_bytes)
-      : database_(std::move(database)), wal_(database_ + "-wal"), max_bytes_(max_bytes) {}
+      : database_(std::move(database)), wal_(database_ + "-wal"), shm_(database_ + "-shm"),
+        max_bytes_(max_bytes) {}
+  ~ResultCache() override;
+  ResultCache(const ResultCache&) = delete;
+  ResultCache& operator=(const ResultCache&) = delete;
 
   // The state of the database files, taken before a statement runs.
   FileStamp Take() const;
@@ -57,7 +68,12 @@ class ResultCache : public OwnWrites {
 
  private:
   bool Known(const FileStamp& stamp) const;
-  const std::string database_, wal_;
+  int LogIndexFile() const;
+  const std::string database_, wal_, shm_;
+  // Opened once it exists; the server's own connections keep it in being
+  // while it runs, so the name keeps naming this file.
+  mutable std::atomic<int> shm_fd_{-1};
+  mutable std::mutex shm_open_lock_;
   const std::size_t max_bytes_;
   std::mutex lock_;
   // States of the files that all show the catalogue the kept answers were

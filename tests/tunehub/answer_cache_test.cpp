@@ -1,7 +1,9 @@
 // The answer cache against the catalogue file: the server's own service
 // calls change nothing a room reads and keep the kept answers; a change by
 // anyone else drops them, even when a service call follows it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "catalogue.h"
 #include "fixture.h"
@@ -58,6 +60,26 @@ TEST_F(AnswerCache, drops_its_answers_on_a_change_by_another_connection) {
   Keep("a");
   ChangeCatalogue();
   Call("Room1");
+  EXPECT_FALSE(Kept("a"));
+}
+
+TEST_F(AnswerCache, drops_its_answers_on_a_change_that_leaves_sizes_and_times_as_they_were) {
+  // A service call of ours, then another program's change within the same
+  // tick of a coarse file clock (a jiffy on many kernels), written into
+  // room the log already had: the files' sizes and times read as before.
+  Call("Room1");
+  Keep("a");
+  struct stat db_before {}, log_before {};
+  ASSERT_EQ(::stat(db_.c_str(), &db_before), 0);
+  ASSERT_EQ(::stat((db_ + "-wal").c_str(), &log_before), 0);
+  ChangeCatalogue();
+  for (const auto& [path, was] : {std::pair{db_, db_before}, std::pair{db_ + "-wal", log_before}}) {
+    struct stat now {};
+    ASSERT_EQ(::stat(path.c_str(), &now), 0);
+    ASSERT_EQ(now.st_size, was.st_size) << path;
+    const timespec times[2] = {was.st_atim, was.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
   EXPECT_FALSE(Kept("a"));
 }
 
