@@ -62,8 +62,9 @@ std::string MakeCatalogue(int songs) {
 // `send`: more of them, `n` at a time, until they have taken 50 ms, so that
 // a statement of tens of microseconds is timed over a thousand or more
 // sendings and one pause of the machine does not decide its figure.
-template <typename Make, typename Send>
-double MeanMs(int n, Make&& make, Send&& send, double& rows) {
+// `before`, untimed, comes before each sending.
+template <typename Make, typename Send, typename Before>
+double MeanMs(int n, Make&& make, Send&& send, double& rows, Before&& before) {
   constexpr double kLeastMs = 50;
   long total = 0, sent = 0;
   double ms = 0;
@@ -71,13 +72,21 @@ double MeanMs(int n, Make&& make, Send&& send, double& rows) {
   do {
     requests.clear();
     for (int i = 0; i < n; ++i) requests.push_back(make(static_cast<int>(sent) + i));
-    const auto start = Clock::now();
-    for (const auto& r : requests) total += send(r);
-    ms += bench::Ms(Clock::now() - start);
+    for (const auto& r : requests) {
+      before(r);
+      const auto start = Clock::now();
+      total += send(r);
+      ms += bench::Ms(Clock::now() - start);
+    }
     sent += n;
   } while (ms < kLeastMs && !g_quick);
   rows = static_cast<double>(total) / static_cast<double>(sent);
   return ms / static_cast<double>(sent);
+}
+
+template <typename Make, typename Send>
+double MeanMs(int n, Make&& make, Send&& send, double& rows) {
+  return MeanMs(n, make, send, rows, [](const Request&) {});
 }
 
 void Target(const std::string& label, double value, const char* unit, const char* target, int digits = 2) {
@@ -129,6 +138,7 @@ void Shapes(int songs) {
   bench::Hub hub(g_bin, db_path);
   bench::Room room(hub.address());
   bench::LocalSqlite local(db_path);
+  bench::CatalogueChange change(db_path);
   bench::Floor floor(g_work);
   std::unique_ptr<bench::Postgres> pg;
   if (!g_pg.empty()) {
@@ -158,7 +168,9 @@ void Shapes(int songs) {
               g_pin_label.c_str());
   std::printf("  %-20s %8s  %9s %9s  %9s  %9s %9s  %9s\n", "shape", "rows", "hub new", "hub seen",
               "SQLite", "PG text", "PG prep.", "bare trip");
-  std::printf("  (hub new: a text new to tunehub, all of its work; hub seen: a text sent before,\n"
+  std::printf("  (hub new: a text new to tunehub, all of its work; where a shape has no value\n"
+              "   left, its texts again, each after another program's commit to the catalogue\n"
+              "   (untimed); hub seen: a text sent before,\n"
               "   answered from tunehub's answer cache where it keeps one; SQLite: the same texts\n"
               "   in-process, all of the work; PG text: each text parsed, planned and run;\n"
               "   PG prep.: the text prepared on its first sending and run again, PostgreSQL's\n"
@@ -172,8 +184,17 @@ void Shapes(int songs) {
     const int count = static_cast<int>(s.texts.size());
     // Each side is sent the same texts new to tunehub: a value not sent
     // before where the shape has one left, as a room's next request is.
+    // Where it has none left (three singer kinds, a few dozen singers), a
+    // room's text is new to the server only after a change of the
+    // catalogue: its texts again, each after another program's commit.
+    const std::size_t values = s.texts.size() + s.fresh.size();
     auto fresh = [&](int i) {
-      return Request{s.via, bench::FreshText(s, static_cast<std::size_t>(i), g_variants++)};
+      const auto k = static_cast<std::size_t>(i);
+      if (k >= values && s.via != Via::kCall) return Request{s.via, s.texts[k % s.texts.size()], true};
+      return Request{s.via, bench::FreshText(s, k, g_variants++)};
+    };
+    auto change_first = [&](const Request& r) {
+      if (r.after_change) change.Make();
     };
     // The seen texts: the first few, each sent once right before they are
     // timed (the answer cache is full, and new answers push out the oldest).
@@ -185,7 +206,7 @@ void Shapes(int songs) {
     const double trip = MeanMs(n, none, [&](const Request&) { return floor.RoundTrip(); }, ignored);
     const double durable =
         s.via == Via::kCall ? MeanMs(n, none, [&](const Request&) { return floor.DurableWrite(); }, ignored) : 0;
-    const double hub_new = MeanMs(n, fresh, to_hub, rows);
+    const double hub_new = MeanMs(n, fresh, to_hub, rows, change_first);
     for (int i = 0; i < seen_count; ++i) room.Send(seen(i));
     const double hub_seen = MeanMs(n, seen, to_hub, ignored);
     const double sqlite = MeanMs(n, fresh, [&](const Request& r) { return local.Send(r); }, ignored);

@@ -30,6 +30,9 @@ enum class Via {
 struct Request {
   Via via;
   std::string utf8;  // the statement, or the room's name for a service call
+  // Sent to tunehub after a change of the catalogue by another program, as
+  // a room's text seen before is new to the server again then.
+  bool after_change = false;
 };
 
 // One kind of statement as the room client writes it, with the values it
@@ -94,6 +97,21 @@ class LocalSqlite {
   explicit LocalSqlite(const std::string& database);
   ~LocalSqlite();
   int Send(const Request& r);
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// Another program's commit to the catalogue file that leaves every row a
+// room reads as it was: tunehub takes the catalogue for changed and answers
+// each statement anew, as after an operator's change.
+class CatalogueChange {
+ public:
+  explicit CatalogueChange(const std::string& database);
+  ~CatalogueChange();
+  CatalogueChange(const CatalogueChange&) = delete;
+  CatalogueChange& operator=(const CatalogueChange&) = delete;
+  void Make();
 
  private:
   sqlite3* db_ = nullptr;
