@@ -43,7 +43,7 @@ struct Shape {
   std::vector<std::string> texts;  // one statement for each value, UTF-8
   // More statements of the shape, with values a room sends that `texts`
   // does not hold (the codes of the rest of the catalogue).
-  std::vector<std::string> fresh;
+  std::vector<std::string> fresh = {};
 };
 
 std::vector<Shape> RoomShapes(sqlite3* catalogue);
