@@ -19,12 +19,14 @@
 // catalogues and the registry. Figures go to stdout.
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "dataset_bench.h"
@@ -100,6 +102,16 @@ void Target(const std::string& label, double value, double floor, double limit) 
   std::printf("  %s = %.2f x (target <= %.1f)", (label + g_pin_label).c_str(), value, limit);
   if (std::round(floor * 100) / 100 > limit && floor <= value)
     std::printf(" out of reach here: at least %.2f x", floor);
+  std::printf("\n");
+}
+
+// A share's target (at least `limit`) with the most it can be here, an
+// estimate from work measured beside it: below the target, the target is
+// out of reach whatever the figure.
+void TargetAtLeast(const std::string& label, double value, double ceiling, double limit) {
+  std::printf("  %s = %.2f (target >= %.1f)", (label + g_pin_label).c_str(), value, limit);
+  if (std::round(ceiling * 100) / 100 < limit)
+    std::printf(" out of reach here: at most %.2f", ceiling);
   std::printf("\n");
 }
 
@@ -268,6 +280,21 @@ void Growth() {
   }
 }
 
+// Processor time of this process so far, all its threads, in ms.
+double OwnCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+// The processors this process may run on (one when pinned).
+double UsableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
 // 4: many rooms at once against one room back to back.
 void Rooms(int songs) {
   const std::string db_path = MakeCatalogue(songs);
@@ -282,10 +309,13 @@ void Rooms(int songs) {
   }
   const double seconds = g_quick ? 3 : 10;
   const auto one = bench::RunOneRoomBackToBack(hub.address(), mix, g_quick ? 2 : 5, g_variants);
-  double cpu_before = 0;
-  const auto runs = bench::RunManyRooms(hub.address(), mix, 200, seconds, g_variants,
-                                        [&] { cpu_before = hub.CpuMs(); });
+  double cpu_before = 0, rooms_cpu_before = 0;
+  const auto runs = bench::RunManyRooms(hub.address(), mix, 200, seconds, g_variants, [&] {
+    cpu_before = hub.CpuMs();
+    rooms_cpu_before = OwnCpuMs();
+  });
   const double cpu_ms = hub.CpuMs() - cpu_before;
+  const double rooms_cpu_ms = OwnCpuMs() - rooms_cpu_before;
   const auto& first = runs.first_second;
   const auto& many = runs.steady;
   const long served = static_cast<long>(many.latencies.size());
@@ -303,14 +333,37 @@ void Rooms(int songs) {
               many.P(0.5), many.P(0.99), many.failures);
   std::printf("  tunehub's CPU time in those %.0f s: %.0f ms, %.3f ms a served request\n", seconds, cpu_ms,
               cpu_ms / static_cast<double>(std::max(1L, served)));
+  // The most the processors here could serve of what was asked, were the
+  // server to do no work beyond the engine's: the rooms' own processor time
+  // a request (here they share the machine with the server) and the same
+  // mix's work in-process on SQLite.
+  const double rooms_ms = rooms_cpu_ms / static_cast<double>(std::max(1L, served + many.failures));
+  double sqlite_ms = 0;
+  {
+    bench::LocalSqlite local(db_path);
+    std::mt19937 rng(3);
+    bool is_new = false;
+    double ignored = 0;
+    sqlite_ms = MeanMs(200, [&](int) { return mix.Next(rng, g_variants, is_new); },
+                       [&](const Request& r) { return local.Send(r); }, ignored);
+  }
+  const double asked_a_second = static_cast<double>(many.possible) / seconds;
+  const double ceiling = std::min(1.0, UsableCpus() * 1000 / ((rooms_ms + sqlite_ms) * asked_a_second));
+  std::printf("  with no server work beyond the engine's: the rooms %.3f ms of processor a request,"
+              " SQLite %.3f ms;\n  %.0f asked a second on %.0f processors: at most %.0f%% served\n",
+              rooms_ms, sqlite_ms, asked_a_second, UsableCpus(), 100 * ceiling);
   const std::string at = "200 rooms, " + std::to_string(songs) + " songs";
-  Target(at + ": p99 / one room's back-to-back p99", many.P(0.99) / one.P(0.99), " x", "<= 3.0");
+  // Asked more than the processors can do, the rooms' requests queue
+  // without end, and no p99 holds.
+  std::printf("  %s = %.2f x (target <= 3.0)%s\n", (at + ": p99 / one room's back-to-back p99" + g_pin_label).c_str(),
+              many.P(0.99) / one.P(0.99),
+              ceiling < 1 ? " out of reach here: more work asked than the processors can do" : "");
   Target(at + ": failed requests", static_cast<double>(many.failures + one.failures + first.failures), "",
          "<= 0", 0);
   Target(at + ": the first second after all connect at once, p99 / one room's back-to-back p99",
          first.P(0.99) / one.P(0.99), " x", "-");
-  Target(at + ": served / possible with instant answers",
-         static_cast<double>(served) / static_cast<double>(std::max(1L, many.possible)), "", ">= 0.9");
+  TargetAtLeast(at + ": served / possible with instant answers",
+                static_cast<double>(served) / static_cast<double>(std::max(1L, many.possible)), ceiling, 0.9);
 }
 
 }  // namespace
