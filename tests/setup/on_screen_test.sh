@@ -22,9 +22,7 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 "$program/Tunecfg.exe" 2>>"$logs/setup.log" &
 setup_pid=$!
 pids+=($setup_pid)
-wait_for 20 xdotool search --onlyvisible --name . >/dev/null 2>&1 || fail "the setup window did not appear"
-sleep 1
-window=$(xdotool search --onlyvisible --name . | head -1)
+wait_drawn "$setup_pid" "the setup window"
 [ "$(xdotool getwindowname "$window")" = "VOD遥控器和客户端设置程序" ] || fail "wrong window title"
 # A point of the window's client area.
 at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
