@@ -140,8 +140,8 @@ drawn() {
 # window (titled NAME, if given) and leaves its id in $window.
 wait_drawn() {
   local pid=$1 what=$2 name=${3:-.}
-  wait_for 20 window_of "$pid" "$name" >/dev/null || fail "$what did not appear"
-  window=$(window_of "$pid" "$name")
+  wait_for 20 window_of "$pid" "$name" >/dev/null && window=$(window_of "$pid" "$name") ||
+    fail "$what did not appear"
   wait_for 20 drawn "$window" || fail "$what was never drawn"
 }
 
@@ -154,11 +154,9 @@ start_client() {
   "$program/Tunedesk.exe" 2>>"$logs/client.log" &
   client_pid=$!
   pids+=($client_pid)
-  wait_for 20 window_of "$client_pid" >/dev/null || fail "the room client's window did not appear"
   wait_for 20 grep -q -F $'tempDataSetProvider\t(default)' "$logs/requests.log" 2>/dev/null ||
     fail "the room client did not open its datasets"
   wait_drawn "$client_pid" "the room client's main menu"
-  client_window=$window
 }
 
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
