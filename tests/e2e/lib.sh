@@ -122,7 +122,8 @@ write_settings() {
 # the title NAME, a regular expression, if given); fails while there is none.
 window_of() {
   local found
-  found=$(xdotool search --all --onlyvisible --pid "$1" --name "${2:-.}" 2>/dev/null | head -n 1) || return 1
+  found=$(xdotool search --all --onlyvisible --pid "$1" --name "${2:-.}" 2>/dev/null) || return 1
+  found=${found%%$'\n'*}
   [ -n "$found" ] && echo "$found"
 }
 
