@@ -59,7 +59,10 @@ case $mode in
     [ "$("$BIN/regtool" get HKLM "$run" Other)" = /usr/bin/other ] || fail "another autostart value changed"
     link="$TUNEDESK_DESKTOP/澄舟VOD视频点播系统.lnk"
     [ -f "$link" ] || fail "no desktop shortcut"
-    lnkinfo "$link" | grep -qF "$program/Tunedesk.exe" || fail "the shortcut does not point at the room client"
+    # Read whole: lnkinfo writes line by line, and with pipefail a grep -q
+    # that stops at the match would fail it on the lines after.
+    shortcut=$(lnkinfo "$link") || fail "lnkinfo could not read the shortcut"
+    grep -qF "$program/Tunedesk.exe" <<<"$shortcut" || fail "the shortcut does not point at the room client"
     [ "$(cat "$TUNEDESK_HOSTNAME_FILE")" = Room1 ] || fail "computer name not set"
     ;;
   under-box)
