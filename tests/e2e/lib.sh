@@ -118,16 +118,46 @@ write_settings() {
   } > "$program/Tunecfg.ini"
 }
 
-# start_client: the room client; waits until its window is up and it has
-# opened its four datasets, which it does once it is shown.
+# window_of PID [NAME]: the id of a visible window of the program PID (with
+# the title NAME, a regular expression, if given); fails while there is none.
+window_of() {
+  local found
+  found=$(xdotool search --all --onlyvisible --pid "$1" --name "${2:-.}" 2>/dev/null) || return 1
+  found=${found%%$'\n'*}
+  [ -n "$found" ] && echo "$found"
+}
+
+# drawn WINDOW: the window shows a frame. A freshly mapped window is all one
+# colour, its background, until the program presents its first frame into
+# it; a form's frame is painted whole before it is presented, and presented
+# by the message loop that then takes the window's input.
+drawn() {
+  local colours
+  colours=$(import -window "$1" -format %k info:- 2>/dev/null) || return 1
+  [ "${colours:-0}" -gt 1 ]
+}
+
+# wait_drawn PID WHAT [NAME]: waits until the program PID shows a drawn
+# window (titled NAME, if given) and leaves its id in $window.
+wait_drawn() {
+  local pid=$1 what=$2 name=${3:-.}
+  wait_for 20 window_of "$pid" "$name" >/dev/null && window=$(window_of "$pid" "$name") ||
+    fail "$what did not appear"
+  wait_for 20 drawn "$window" || fail "$what was never drawn"
+}
+
+# A program's message boxes are titled with its name.
+box_title='^Tunedesk$'
+
+# start_client: the room client; waits until it has opened its four
+# datasets, which it does once it is shown, and its main menu is drawn.
 start_client() {
   "$program/Tunedesk.exe" 2>>"$logs/client.log" &
   client_pid=$!
   pids+=($client_pid)
-  wait_for 20 xdotool search --onlyvisible --name . >/dev/null 2>&1 || fail "the room client's window did not appear"
   wait_for 20 grep -q -F $'tempDataSetProvider\t(default)' "$logs/requests.log" 2>/dev/null ||
     fail "the room client did not open its datasets"
-  sleep 2.5
+  wait_drawn "$client_pid" "the room client's main menu"
 }
 
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }

@@ -37,7 +37,9 @@ expected="cmd=1 word=0x0001 cmd=10 word=0x0213 cmd=10 word=0x0602 cmd=3 word=0x0
 [ "$sequence" = "$expected" ] || fail "song start sent: $sequence"
 
 # The song lasts three seconds; after its end the card is only polled.
-after_start() { tail -n +"$((start + 5))" "$REELDRV_SIM_LOG" | grep -q 'word=0x0206 .*result=0$'; }
+# grep reads to the end: one that stopped at the match could leave tail
+# writing into a closed pipe, which pipefail counts as a failure.
+after_start() { tail -n +"$((start + 5))" "$REELDRV_SIM_LOG" | grep 'word=0x0206 .*result=0$' >/dev/null; }
 wait_for 12 after_start || fail "the card never reported the end of the song"
 opens=$(grep -c '^cmd=1 ' "$REELDRV_SIM_LOG")
 [ "$opens" -eq 1 ] || fail "the card opened $opens songs, not one"

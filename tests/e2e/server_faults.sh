@@ -30,10 +30,13 @@ acknowledged=$(calls)
 kill -KILL "$hub_pid"
 wait "$hub_pid" 2>/dev/null || true
 click 99 106; click 237 115                 # 男歌手 with the server gone
-sleep 2
+wait_drawn "$client_pid" "an error box with the server gone" "$box_title"
+box=$window
 shot error-with-the-server-gone
 kill -0 "$client_pid" 2>/dev/null || fail "the room client ended when the server died"
 key Return                                  # the error box's OK
+box_closed() { ! xdotool search --onlyvisible --pid "$client_pid" 2>/dev/null | grep -x "$box" >/dev/null; }
+wait_for 10 box_closed || fail "the error box stayed after its OK"
 start_hub 127.0.0.66
 click 237 115
 expect_request 'select * from singer where SEX="男"' 10
@@ -58,7 +61,11 @@ program=$work/program-hung write_settings 127.0.0.67 "Room 67"
 "$work/program-hung/Tunedesk.exe" 2>>"$logs/client-hung.log" &
 hung_client=$!
 pids+=($hung_client)
-sleep 15                                    # bounded connect and answer times run out
+# The answer to its greeting never comes: once the bounded answer time has
+# run out (5 s) it says that it could not reach the server, and keeps running.
+wait_for 30 window_of "$hung_client" "$box_title" >/dev/null ||
+  fail "the room client on the silent server showed no error"
+wait_drawn "$hung_client" "the error box on the silent server" "$box_title"
 kill -0 "$hung_client" 2>/dev/null || fail "the room client on the silent server ended"
 shot silent-server
 echo "server faults: passed"

@@ -12,9 +12,7 @@ rm -f "$program/Tunecfg.ini"
 "$program/Tunecfg.exe" 2>>"$logs/setup.log" &
 setup_pid=$!
 pids+=($setup_pid)
-wait_for 20 xdotool search --onlyvisible --name . >/dev/null 2>&1 || fail "the setup window did not appear"
-sleep 1
-window=$(xdotool search --onlyvisible --name . | head -n 1)
+wait_drawn "$setup_pid" "the setup window"
 at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
 retype() {  # retype X Y TEXT: replaces the text of the edit at X, Y
   at "$1" "$2"

@@ -22,9 +22,7 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 "$program/Tunecfg.exe" 2>>"$logs/setup.log" &
 setup_pid=$!
 pids+=($setup_pid)
-wait_for 20 xdotool search --onlyvisible --name . >/dev/null 2>&1 || fail "the setup window did not appear"
-sleep 1
-window=$(xdotool search --onlyvisible --name . | head -1)
+wait_drawn "$setup_pid" "the setup window"
 [ "$(xdotool getwindowname "$window")" = "VOD遥控器和客户端设置程序" ] || fail "wrong window title"
 # A point of the window's client area.
 at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
@@ -61,7 +59,10 @@ case $mode in
     [ "$("$BIN/regtool" get HKLM "$run" Other)" = /usr/bin/other ] || fail "another autostart value changed"
     link="$TUNEDESK_DESKTOP/澄舟VOD视频点播系统.lnk"
     [ -f "$link" ] || fail "no desktop shortcut"
-    lnkinfo "$link" | grep -qF "$program/Tunedesk.exe" || fail "the shortcut does not point at the room client"
+    # Read whole: lnkinfo writes line by line, and with pipefail a grep -q
+    # that stops at the match would fail it on the lines after.
+    shortcut=$(lnkinfo "$link") || fail "lnkinfo could not read the shortcut"
+    grep -qF "$program/Tunedesk.exe" <<<"$shortcut" || fail "the shortcut does not point at the room client"
     [ "$(cat "$TUNEDESK_HOSTNAME_FILE")" = Room1 ] || fail "computer name not set"
     ;;
   under-box)
