@@ -334,24 +334,30 @@ void Rooms(int songs) {
   std::printf("  tunehub's CPU time in those %.0f s: %.0f ms, %.3f ms a served request\n", seconds, cpu_ms,
               cpu_ms / static_cast<double>(std::max(1L, served)));
   // The most the processors here could serve of what was asked, were the
-  // server to do no work beyond the engine's: the rooms' own processor time
-  // a request (here they share the machine with the server) and the same
-  // mix's work in-process on SQLite.
+  // server to do no work beyond the engine's for a new text and none for a
+  // repeated one: the rooms' own processor time a request (here they share
+  // the machine with the server), and for the new share of the requests the
+  // same shapes' work in-process on SQLite.
   const double rooms_ms = rooms_cpu_ms / static_cast<double>(std::max(1L, served + many.failures));
+  const double new_share = static_cast<double>(many.new_requests) / static_cast<double>(std::max(1L, served));
   double sqlite_ms = 0;
   {
     bench::LocalSqlite local(db_path);
     std::mt19937 rng(3);
-    bool is_new = false;
+    auto next_new = [&](int) {
+      bool is_new = false;
+      for (;;)
+        if (auto r = mix.Next(rng, g_variants, is_new); is_new) return r;
+    };
     double ignored = 0;
-    sqlite_ms = MeanMs(200, [&](int) { return mix.Next(rng, g_variants, is_new); },
-                       [&](const Request& r) { return local.Send(r); }, ignored);
+    sqlite_ms = MeanMs(500, next_new, [&](const Request& r) { return local.Send(r); }, ignored);
   }
   const double asked_a_second = static_cast<double>(many.possible) / seconds;
-  const double ceiling = std::min(1.0, UsableCpus() * 1000 / ((rooms_ms + sqlite_ms) * asked_a_second));
-  std::printf("  with no server work beyond the engine's: the rooms %.3f ms of processor a request,"
-              " SQLite %.3f ms;\n  %.0f asked a second on %.0f processors: at most %.0f%% served\n",
-              rooms_ms, sqlite_ms, asked_a_second, UsableCpus(), 100 * ceiling);
+  const double work_ms = rooms_ms + new_share * sqlite_ms;
+  const double ceiling = std::min(1.0, UsableCpus() * 1000 / (work_ms * asked_a_second));
+  std::printf("  with no server work beyond the engine's for the new texts: the rooms %.3f ms of processor\n"
+              "  a request, SQLite %.3f ms a new text; %.0f asked a second on %.0f processors: at most %.0f%%"
+              " served\n", rooms_ms, sqlite_ms, asked_a_second, UsableCpus(), 100 * ceiling);
   const std::string at = "200 rooms, " + std::to_string(songs) + " songs";
   // Asked more than the processors can do, the rooms' requests queue
   // without end, and no p99 holds.
