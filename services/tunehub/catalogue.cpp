@@ -515,14 +515,15 @@ std::vector<std::string> ServiceCallWriter::InsertAll(const std::vector<ServiceR
   if (watch_) watch_->Before();
   bool done = false;
   // However the write ends, the watcher learns of it; the commits of
-  // others are counted after it, so none slips in unseen.
+  // others are counted once it has looked at the files, so that none
+  // landing in between is taken for ours.
   struct Tell {
     ServiceCallWriter& w;
     std::optional<long long> others;
     bool& done;
     ~Tell() {
       // A count that cannot be read counts as a change.
-      if (w.watch_) w.watch_->After(done && others && w.OthersCommits() == others);
+      if (w.watch_) w.watch_->After([&] { return done && others && w.OthersCommits() == others; });
     }
   } tell{*this, others, done};
   auto fail_all = [&](const std::string& message) {

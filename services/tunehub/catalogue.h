@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -150,8 +151,10 @@ class OwnWrites {
   virtual ~OwnWrites() = default;
   // The write lock is held: no other connection commits until After.
   virtual void Before() = 0;
-  // The write is over; `alone`: no other connection committed since Before.
-  virtual void After(bool alone) = 0;
+  // The write is over. `alone` says whether no other connection has
+  // committed since Before; asked after the files are looked at, so that a
+  // commit landing between the two is not taken for ours.
+  virtual void After(const std::function<bool()>& alone) = 0;
 };
 
 using ServiceRecord = std::vector<std::pair<std::string, std::optional<std::string>>>;

@@ -102,8 +102,9 @@ void ResultCache::Before() {
   before_write_ = stamp;
 }
 
-void ResultCache::After(bool alone) {
+void ResultCache::After(const std::function<bool()>& alone_since_before) {
   const FileStamp stamp = Take();
+  const bool alone = alone_since_before();
   std::lock_guard guard(lock_);
   --writing_;
   // Only when the files were as known just before the write, and nobody

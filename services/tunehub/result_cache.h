@@ -64,7 +64,7 @@ class ResultCache : public OwnWrites {
            std::shared_ptr<const CachedAnswer> frame);
 
   void Before() override;
-  void After(bool alone) override;
+  void After(const std::function<bool()>& alone) override;
 
  private:
   bool Known(const FileStamp& stamp) const;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "catalogue.h"
 #include "fixture.h"
 #include "result_cache.h"
@@ -80,6 +82,35 @@ TEST_F(AnswerCache, drops_its_answers_on_a_change_that_leaves_sizes_and_times_as
     const timespec times[2] = {was.st_atim, was.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   }
+  EXPECT_FALSE(Kept("a"));
+}
+
+// Another program commits right as the server's own service call ends,
+// after the call's commit and before the cache has looked at the files.
+class CommitAtTheEnd : public tunehub::OwnWrites {
+ public:
+  CommitAtTheEnd(tunehub::ResultCache& cache, std::string db) : cache_(cache), db_(std::move(db)) {}
+  void Before() override { cache_.Before(); }
+  void After(const std::function<bool()>& alone) override {
+    if (armed_) fixture::AddSingerFromOutside(db_);
+    cache_.After(alone);
+  }
+  bool armed_ = false;
+
+ private:
+  tunehub::ResultCache& cache_;
+  std::string db_;
+};
+
+TEST_F(AnswerCache, drops_its_answers_on_a_change_that_lands_as_a_service_call_ends) {
+  CommitAtTheEnd watch(*cache_, db_);
+  std::string error;
+  writer_ = tunehub::ServiceCallWriter::Open(db_, error, &watch);
+  ASSERT_TRUE(writer_) << error;
+  Call("Room1");
+  Keep("a");
+  watch.armed_ = true;
+  Call("Room2");
   EXPECT_FALSE(Kept("a"));
 }
 
