@@ -45,13 +45,19 @@ int ResultCache::LogIndexFile() const {
 }
 
 FileStamp ResultCache::Take() const {
-  FileStamp stamp{StampOf(database_), StampOf(wal_), {}};
-  // Read while a commit writes it, the head comes out as neither state: an
-  // unknown stamp, which only empties the cache once more than needed.
-  if (const int fd = LogIndexFile(); fd >= 0 &&
-      ::pread(fd, stamp.log_index.data(), stamp.log_index.size(), 0) !=
-          static_cast<ssize_t>(stamp.log_index.size()))
+  FileStamp stamp;
+  stamp.db = StampOf(database_);
+  // Every commit, restart and truncation of the log rewrites the head of
+  // its index, so the log's own file need not be looked at as well; only
+  // when the index cannot be read is it. Read while a commit writes it, the
+  // head comes out as neither state: an unknown stamp, which only empties
+  // the cache once more than needed.
+  const int fd = LogIndexFile();
+  if (fd < 0 || ::pread(fd, stamp.log_index.data(), stamp.log_index.size(), 0) !=
+                    static_cast<ssize_t>(stamp.log_index.size())) {
     stamp.log_index.fill(0);
+    stamp.wal = StampOf(wal_);
+  }
   return stamp;
 }
 

@@ -32,7 +32,7 @@ struct CachedAnswer {
 // room the log already has leaves both files' sizes as they were, and a
 // coarse file clock can leave their times too: the head of the log's shared
 // index, which every commit rewrites (its last frame and checksums), tells
-// such commits apart.
+// such commits apart, and stands for the log's file where it can be read.
 struct FileStamp {
   struct File {
     bool exists = false;
