@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue.h"
 #include "dataset/clientdataset.h"
 
 namespace bench {
@@ -108,13 +109,10 @@ class LocalSqlite {
 class CatalogueChange {
  public:
   explicit CatalogueChange(const std::string& database);
-  ~CatalogueChange();
-  CatalogueChange(const CatalogueChange&) = delete;
-  CatalogueChange& operator=(const CatalogueChange&) = delete;
   void Make();
 
  private:
-  sqlite3* db_ = nullptr;
+  tunehub::Database db_;
 };
 
 class Postgres {

@@ -30,20 +30,20 @@ LocalSqlite::LocalSqlite(const std::string& database) {
 LocalSqlite::~LocalSqlite() { sqlite3_close(db_); }
 
 CatalogueChange::CatalogueChange(const std::string& database) {
-  sqlite3_open_v2(database.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-  sqlite3_busy_timeout(db_, 2000);
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  db_.reset(raw);
+  sqlite3_busy_timeout(raw, 2000);
   // Untimed and not kept: no need to wait for the disk. An update that
   // leaves a row as it was writes nothing, so each change adds a row to a
   // table of its own, which no room reads.
-  sqlite3_exec(db_, "pragma synchronous=off; create table if not exists benchchange(n)", nullptr, nullptr,
+  sqlite3_exec(raw, "pragma synchronous=off; create table if not exists benchchange(n)", nullptr, nullptr,
                nullptr);
 }
 
-CatalogueChange::~CatalogueChange() { sqlite3_close(db_); }
-
 void CatalogueChange::Make() {
-  if (sqlite3_exec(db_, "insert into benchchange values(1)", nullptr, nullptr, nullptr) != SQLITE_OK)
-    std::fprintf(stderr, "the catalogue could not be changed: %s\n", sqlite3_errmsg(db_));
+  if (sqlite3_exec(db_.get(), "insert into benchchange values(1)", nullptr, nullptr, nullptr) != SQLITE_OK)
+    std::fprintf(stderr, "the catalogue could not be changed: %s\n", sqlite3_errmsg(db_.get()));
 }
 
 int LocalSqlite::Send(const Request& r) {
