@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -33,6 +34,22 @@ std::uint32_t TestClockNow() { return vcl::test::Now(); }
 
 void Check(bool ok, const std::string& what) {
   if (!ok) throw std::runtime_error("client fixture: " + what);
+}
+
+// Whether a program other than this one names `folder` in its command line:
+// the client starts the dataset engine's registration and the share mounts
+// without waiting for them, and they write into the fixture's folder.
+bool AnotherProgramNames(const std::string& folder) {
+  std::error_code ec;
+  const std::string own = std::to_string(::getpid());
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string pid = entry.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos || pid == own) continue;
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (line.find(folder) != std::string::npos) return true;
+  }
+  return false;
 }
 
 // Whether nothing listens on address:211 yet (a bind there succeeds).
@@ -109,6 +126,10 @@ ClientFixture::~ClientFixture() {
   StopServer();
   SetProgramFolder("");
   ReelSimSetClock(nullptr);
+  // Removed once the programs the client started on its own have ended, so
+  // that none writes into it again afterwards.
+  for (int i = 0; i < 1000 && AnotherProgramNames(root_); ++i)
+    ::usleep(10000);
   std::error_code ec;
   fs::remove_all(root_, ec);
 }

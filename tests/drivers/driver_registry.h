@@ -5,18 +5,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "../win/temp_folder.h"
 #include "win/drivers.h"
 #include "win/registry.h"
 
 namespace drivers_test {
 
+// Removed with everything in it when the test program ends.
 inline std::string TemporaryFolder() {
-  static std::string folder = [] {
-    char pattern[] = "/tmp/tunedesk-drivers-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made != nullptr ? made : "/tmp");
-  }();
-  return folder;
+  static const TempFolder folder;
+  return folder.path();
 }
 
 inline void UseTemporaryRegistry() {

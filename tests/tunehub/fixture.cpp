@@ -14,25 +14,14 @@
 #include <filesystem>
 #include <thread>
 
+#include "../win/temp_folder.h"
 #include "catalogue.h"
 
 namespace fixture {
 
 std::string TempDir() {
-  static std::string dir = [] {
-    char tmpl[] = "/tmp/tunedesk-test-XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    std::string d = made ? made : "/tmp";
-    static struct Cleanup {
-      std::string d;
-      ~Cleanup() {
-        std::error_code ec;
-        std::filesystem::remove_all(d, ec);
-      }
-    } cleanup{d};
-    return d;
-  }();
-  return dir;
+  static const TempFolder dir;
+  return dir.path();
 }
 
 std::string BinDir() { return TUNEDESK_TEST_BIN_DIR; }

@@ -2,6 +2,7 @@
 // (its mode is restored first, for tests that take its write bits away).
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,12 @@ class TempFolder {
  public:
   TempFolder() {
     char tmpl[] = "/tmp/tunedesk-test-XXXXXX";
-    path_ = mkdtemp(tmpl);
+    const char* made = mkdtemp(tmpl);
+    if (made == nullptr) {
+      std::perror("no temporary folder");
+      std::abort();
+    }
+    path_ = made;
   }
   ~TempFolder() {
     std::error_code ec;
