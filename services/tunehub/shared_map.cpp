@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -178,7 +179,20 @@ int Close(sqlite3_file* f) {
   file->map = nullptr;
   return rc;
 }
-int Read(sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return FORWARD(xRead, p, n, at); }
+// The pages the engine reads rather than fetches (the first, which it
+// reads anew after every change of the catalogue) are copied from the
+// mapping too, as the engine's own file does from a mapping of its own.
+int Read(sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
+  const auto* file = reinterpret_cast<File*>(f);
+  if (file->map && at >= 0 && n >= 0) {
+    const Mapping& m = **file->map;
+    if (static_cast<std::uint64_t>(at) + static_cast<std::uint64_t>(n) <= m.size && !m.Damaged()) {
+      std::memcpy(p, m.base + at, static_cast<std::size_t>(n));
+      return SQLITE_OK;
+    }
+  }
+  return FORWARD(xRead, p, n, at);
+}
 int Write(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
   return FORWARD(xWrite, p, n, at);
 }
