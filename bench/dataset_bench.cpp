@@ -182,7 +182,7 @@ void Shapes(int songs) {
               "SQLite", "PG text", "PG prep.", "bare trip");
   std::printf("  (hub new: a text new to tunehub, all of its work; where a shape has no value\n"
               "   left, its texts again, each after another program's commit to the catalogue\n"
-              "   (untimed); hub seen: a text sent before,\n"
+              "   (untimed; SQLite and PG text likewise); hub seen: a text sent before,\n"
               "   answered from tunehub's answer cache where it keeps one; SQLite: the same texts\n"
               "   in-process, all of the work; PG text: each text parsed, planned and run;\n"
               "   PG prep.: the text prepared on its first sending and run again, PostgreSQL's\n"
@@ -221,10 +221,17 @@ void Shapes(int songs) {
     const double hub_new = MeanMs(n, fresh, to_hub, rows, change_first);
     for (int i = 0; i < seen_count; ++i) room.Send(seen(i));
     const double hub_seen = MeanMs(n, seen, to_hub, ignored);
-    const double sqlite = MeanMs(n, fresh, [&](const Request& r) { return local.Send(r); }, ignored);
+    // The baselines are sent the same texts at the same moments: a text
+    // sent again after a change of the catalogue comes to in-process SQLite
+    // after the same commit to the file, and to PostgreSQL after a commit
+    // of another session of its own.
+    const double sqlite = MeanMs(n, fresh, [&](const Request& r) { return local.Send(r); }, ignored, change_first);
     double pg_text = 0, pg_prepared = 0;
     if (pg) {
-      pg_text = MeanMs(n, fresh, [&](const Request& r) { return pg->Send(r); }, ignored);
+      auto pg_change_first = [&](const Request& r) {
+        if (r.after_change) pg->Change();
+      };
+      pg_text = MeanMs(n, fresh, [&](const Request& r) { return pg->Send(r); }, ignored, pg_change_first);
       for (int i = 0; i < seen_count; ++i) pg->SendPrepared(seen(i));
       pg_prepared = MeanMs(n, seen, [&](const Request& r) { return pg->SendPrepared(r); }, ignored);
     }

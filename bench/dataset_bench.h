@@ -128,6 +128,9 @@ class Postgres {
   // The same text run as a statement prepared on its first sending: what
   // PostgreSQL does for a text it has been sent before.
   int SendPrepared(const Request& r);
+  // Another session's commit, to a table no statement reads: the same
+  // moment as CatalogueChange::Make for the catalogue file.
+  void Change();
 
  private:
   struct Impl;

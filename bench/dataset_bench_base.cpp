@@ -81,6 +81,7 @@ int LocalSqlite::Send(const Request& r) {
 
 struct Postgres::Impl {
   PGconn* pg = nullptr;
+  PGconn* other = nullptr;  // another program's session, for Change()
   std::map<std::string, std::string> prepared;  // text -> statement name
 
   bool Exec(const std::string& sql, std::string& message) {
@@ -176,9 +177,29 @@ Postgres::Postgres(const std::string& conninfo, const std::string& database, int
                     "create index on singer(SEX);",
                     message_) &&
         impl_->Exec("vacuum analyze", message_) && impl_->Exec("set client_encoding to 'GBK'", message_);
+  if (!ok_) return;
+  impl_->other = PQconnectdb(conninfo.c_str());
+  ok_ = PQstatus(impl_->other) == CONNECTION_OK;
+  if (!ok_) {
+    message_ = std::string("cannot connect a second session: ") + PQerrorMessage(impl_->other);
+    return;
+  }
+  // Untimed and not kept, as CatalogueChange's.
+  PQclear(PQexec(impl_->other, "set synchronous_commit to off; drop table if exists benchchange;"
+                               " create table benchchange(n integer)"));
 }
 
-Postgres::~Postgres() { PQfinish(impl_->pg); }
+Postgres::~Postgres() {
+  PQfinish(impl_->other);
+  PQfinish(impl_->pg);
+}
+
+void Postgres::Change() {
+  PGresult* r = PQexec(impl_->other, "insert into benchchange values(1)");
+  if (PQresultStatus(r) != PGRES_COMMAND_OK)
+    std::fprintf(stderr, "PostgreSQL could not be changed: %s", PQresultErrorMessage(r));
+  PQclear(r);
+}
 
 int Postgres::Send(const Request& r) {
   if (r.via == Via::kCall) {
@@ -214,6 +235,7 @@ Postgres::Postgres(const std::string&, const std::string&, int) : message_("buil
 Postgres::~Postgres() = default;
 int Postgres::Send(const Request&) { return 0; }
 int Postgres::SendPrepared(const Request&) { return 0; }
+void Postgres::Change() {}
 
 #endif
 
