@@ -179,17 +179,25 @@ int Close(sqlite3_file* f) {
   file->map = nullptr;
   return rc;
 }
+
+// Where n bytes at `at` lie in the file's mapping; null when it has none,
+// they lie past its end, or a page of it is no longer the file's.
+const char* Mapped(sqlite3_file* f, sqlite3_int64 at, int n) {
+  const auto* file = reinterpret_cast<File*>(f);
+  if (!file->map || at < 0 || n < 0) return nullptr;
+  const Mapping& m = **file->map;
+  if (static_cast<std::uint64_t>(at) + static_cast<std::uint64_t>(n) > m.size || m.Damaged())
+    return nullptr;
+  return m.base + at;
+}
+
 // The pages the engine reads rather than fetches (the first, which it
 // reads anew after every change of the catalogue) are copied from the
 // mapping too, as the engine's own file does from a mapping of its own.
 int Read(sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
-  const auto* file = reinterpret_cast<File*>(f);
-  if (file->map && at >= 0 && n >= 0) {
-    const Mapping& m = **file->map;
-    if (static_cast<std::uint64_t>(at) + static_cast<std::uint64_t>(n) <= m.size && !m.Damaged()) {
-      std::memcpy(p, m.base + at, static_cast<std::size_t>(n));
-      return SQLITE_OK;
-    }
+  if (const char* mapped = Mapped(f, at, n)) {
+    std::memcpy(p, mapped, static_cast<std::size_t>(n));
+    return SQLITE_OK;
   }
   return FORWARD(xRead, p, n, at);
 }
@@ -222,13 +230,7 @@ void ShmBarrier(sqlite3_file* f) {
 int ShmUnmap(sqlite3_file* f, int drop) { return FORWARD(xShmUnmap, drop); }
 
 int Fetch(sqlite3_file* f, sqlite3_int64 at, int n, void** p) {
-  *p = nullptr;
-  const auto* file = reinterpret_cast<File*>(f);
-  if (file->map && at >= 0 && n >= 0) {
-    const Mapping& m = **file->map;
-    if (static_cast<std::uint64_t>(at) + static_cast<std::uint64_t>(n) <= m.size && !m.Damaged())
-      *p = const_cast<char*>(m.base + at);
-  }
+  *p = const_cast<char*>(Mapped(f, at, n));
   return SQLITE_OK;
 }
 // Pages stay mapped until the file's last reader closes.
