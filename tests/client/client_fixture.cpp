@@ -3,6 +3,7 @@
 #include "fixture_hub.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -42,11 +42,19 @@ void Check(bool ok, const std::string& what) {
 bool AnotherProgramNames(const std::string& folder) {
   std::error_code ec;
   const std::string own = std::to_string(::getpid());
-  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-    const std::string pid = entry.path().filename();
+  for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& entry = it->path();
+    const std::string pid = entry.filename();
     if (pid.find_first_not_of("0123456789") != std::string::npos || pid == own) continue;
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read with the plain calls: a program that ends meanwhile makes the
+    // read fail, which the stream buffer would throw for.
+    const int fd = ::open((entry / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    std::string line;
+    char buf[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) line.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
     if (line.find(folder) != std::string::npos) return true;
   }
   return false;
