@@ -5,6 +5,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "client/client_main.h"
 #include "client/dm.h"
@@ -36,10 +39,11 @@ void Check(bool ok, const std::string& what) {
   if (!ok) throw std::runtime_error("client fixture: " + what);
 }
 
-// Whether a program other than this one names `folder` in its command line:
-// the client starts the dataset engine's registration and the share mounts
-// without waiting for them, and they write into the fixture's folder.
-bool AnotherProgramNames(const std::string& folder) {
+// The programs other than this one that name `folder` in their command
+// lines: the client starts the dataset engine's registration and the share
+// mounts without waiting for them, and they write into the fixture's folder.
+std::vector<pid_t> ProgramsNaming(const std::string& folder) {
+  std::vector<pid_t> found;
   std::error_code ec;
   const std::string own = std::to_string(::getpid());
   for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
@@ -55,9 +59,25 @@ bool AnotherProgramNames(const std::string& folder) {
     ssize_t n = 0;
     while ((n = ::read(fd, buf, sizeof buf)) > 0) line.append(buf, static_cast<std::size_t>(n));
     ::close(fd);
-    if (line.find(folder) != std::string::npos) return true;
+    if (line.find(folder) != std::string::npos) found.push_back(static_cast<pid_t>(std::stol(pid)));
   }
-  return false;
+  return found;
+}
+
+// Waits until each of those programs has ended (10 s at most each), and
+// again for any that one of them started meanwhile.
+void WaitForProgramsNaming(const std::string& folder) {
+  for (int round = 0; round < 20; ++round) {
+    const std::vector<pid_t> pids = ProgramsNaming(folder);
+    if (pids.empty()) return;
+    for (pid_t pid : pids) {
+      const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+      if (fd < 0) continue;  // gone already
+      pollfd ended{fd, POLLIN, 0};
+      ::poll(&ended, 1, 10000);
+      ::close(fd);
+    }
+  }
 }
 
 // Whether nothing listens on address:211 yet (a bind there succeeds).
@@ -136,8 +156,7 @@ ClientFixture::~ClientFixture() {
   ReelSimSetClock(nullptr);
   // Removed once the programs the client started on its own have ended, so
   // that none writes into it again afterwards.
-  for (int i = 0; i < 1000 && AnotherProgramNames(root_); ++i)
-    ::usleep(10000);
+  WaitForProgramsNaming(root_);
   std::error_code ec;
   fs::remove_all(root_, ec);
 }
