@@ -535,7 +535,10 @@ Channel::Status Channel::Send(std::initializer_list<std::string_view> pieces, in
     msghdr message{};
     message.msg_iov = iov + first;
     message.msg_iovlen = count - first;
-    const ssize_t n = ::sendmsg(fd_, &message, MSG_NOSIGNAL);
+    // Never blocking in the call itself, whatever the socket's own mode: a
+    // peer that stops reading must cost at most the timeout, and a server's
+    // sockets stay blocking for their receives, which then need no poll.
+    const ssize_t n = ::sendmsg(fd_, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       // Past what went: whole pieces, then part of the next.
       auto sent = static_cast<std::size_t>(n);
