@@ -2,8 +2,14 @@
 
 namespace tunehub {
 
-ReaderPool::ReaderPool(std::string database, const Limits& limits)
-    : database_(std::move(database)), limits_(limits) {}
+ReaderPool::ReaderPool(std::string database, const Limits& limits, Hold hold)
+    : database_(std::move(database)), limits_(limits), hold_(std::move(hold)) {}
+
+std::unique_ptr<CatalogueReader> ReaderPool::OpenReader(std::string& error) {
+  std::shared_lock<std::shared_mutex> held;
+  if (hold_) held = hold_();
+  return CatalogueReader::Open(database_, limits_, error);
+}
 
 ReaderPool::~ReaderPool() { Stop(); }
 
@@ -21,7 +27,7 @@ void ReaderPool::FillLoop() {
     if (stopping_) return;
     guard.unlock();
     std::string error;
-    auto reader = CatalogueReader::Open(database_, limits_, error);
+    auto reader = OpenReader(error);
     guard.lock();
     // A file that cannot be opened now is the first room's to report; the
     // pool waits for a reader to come back before it tries again.
@@ -49,7 +55,7 @@ std::unique_ptr<CatalogueReader> ReaderPool::Take(std::string& error) {
     }
   }
   stale.clear();
-  auto reader = CatalogueReader::Open(database_, limits_, error);
+  auto reader = OpenReader(error);
   std::lock_guard guard(lock_);
   if (!reader) --in_use_;
   // Readers of the file as it is now take the place of the stale ones.

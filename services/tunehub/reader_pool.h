@@ -9,8 +9,10 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,7 +23,9 @@ namespace tunehub {
 
 class ReaderPool {
  public:
-  ReaderPool(std::string database, const Limits& limits);
+  // Each reader is opened under the hold `hold` gives, when there is one.
+  using Hold = std::function<std::shared_lock<std::shared_mutex>()>;
+  ReaderPool(std::string database, const Limits& limits, Hold hold = {});
   ~ReaderPool();
   ReaderPool(const ReaderPool&) = delete;
   ReaderPool& operator=(const ReaderPool&) = delete;
@@ -41,9 +45,11 @@ class ReaderPool {
 
  private:
   void FillLoop();
+  std::unique_ptr<CatalogueReader> OpenReader(std::string& error);
 
   const std::string database_;
   const Limits limits_;
+  const Hold hold_;
   std::mutex lock_;
   std::condition_variable wake_;
   std::vector<std::unique_ptr<CatalogueReader>> kept_;
