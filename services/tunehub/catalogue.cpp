@@ -105,8 +105,9 @@ Database OpenDb(const std::string& path, int flags, std::string& error,
 
 std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
                                                        const Limits& limits, std::string& error) {
-  // Taken before the open: a file put in its place meanwhile is then taken
-  // for another than the one read, never the other way round.
+  // Taken before the open and looked at again after it: a file put in its
+  // place meanwhile is taken for another than the one read, never the
+  // other way round.
   struct stat before {};
   const bool known = ::stat(path.c_str(), &before) == 0;
   const char* const shared = SharedMapVfs();
@@ -154,6 +155,13 @@ std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
   sqlite3_set_authorizer(db.get(), Authorize, nullptr);
   auto reader = std::unique_ptr<CatalogueReader>(new CatalogueReader(std::move(db), limits));
   reader->utf8_file_ = utf8;
+  // Once the file it was opened as has gone, its number may name another.
+  struct stat after {};
+  if (known && (::stat(path.c_str(), &after) != 0 || after.st_dev != before.st_dev ||
+                after.st_ino != before.st_ino)) {
+    error = "the catalogue file " + path + " was replaced while it was opened";
+    return nullptr;
+  }
   if (known) {
     reader->dev_ = before.st_dev;
     reader->ino_ = before.st_ino;
@@ -491,17 +499,24 @@ bool ServiceCallWriter::WritesFileAt() const {
   return db_ && ::stat(path_.c_str(), &now) == 0 && now.st_dev == dev_ && now.st_ino == ino_;
 }
 
-std::shared_lock<std::shared_mutex> ServiceCallWriter::Follow() {
-  std::shared_lock hold(moving_);
-  if (WritesFileAt()) return hold;
-  hold.unlock();
-  {
-    std::lock_guard guard(lock_);
-    std::string error;
-    FollowLocked(error);
+std::unique_ptr<CatalogueReader> ServiceCallWriter::OpenReader(const Limits& limits,
+                                                               std::string& error) {
+  // A file put at the path between the look and the open is read through
+  // the log of the file before while it is opened; such a reader is let go.
+  for (int tries = 0; tries < 3; ++tries) {
+    if (std::shared_lock moving(moving_); !WritesFileAt()) {
+      moving.unlock();
+      std::lock_guard guard(lock_);
+      std::string ignored;  // the reader's open says what is wrong with the file
+      FollowLocked(ignored);
+    }
+    std::shared_lock moving(moving_);
+    auto reader = CatalogueReader::Open(path_, limits, error);
+    // Without a file of its own the writer has taken its log from the path.
+    if (!reader || !db_ || reader->Reads(dev_, ino_)) return reader;
   }
-  hold.lock();
-  return hold;
+  error = "the catalogue file " + path_ + " was replaced while it was opened";
+  return nullptr;
 }
 
 bool ServiceCallWriter::FollowLocked(std::string& error) {

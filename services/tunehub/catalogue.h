@@ -181,12 +181,11 @@ class ServiceCallWriter {
   // log, so that the file holds every call on its own. False when another
   // connection still reads or writes and the log stays as it is.
   bool FoldLog();
-  // Moves the writer to the file now at the path when another was put
-  // there or the file was taken away, before anything else of the server
-  // opens the file at the path: the log beside the path is the writer's
-  // file's until then. The writer stays on that file while the hold is
-  // kept, so that what opens the file meanwhile never meets the move.
-  std::shared_lock<std::shared_mutex> Follow();
+  // A reader of the file now at the path. The writer moves to that file
+  // first when another was put there: until then the log beside the path
+  // is the writer's file's, and the engine would read the new file through
+  // it. Nullptr and a message when the file is no catalogue.
+  std::unique_ptr<CatalogueReader> OpenReader(const Limits& limits, std::string& error);
 
  private:
   ServiceCallWriter(std::string path, Database db, OwnWrites* watch)
@@ -194,21 +193,21 @@ class ServiceCallWriter {
   // Counts commits by other connections (SQLite's data version); it starts
   // a read transaction when there is none.
   std::optional<long long> OthersCommits();
-  // Follow with the lock held; false and a message when there is no
-  // catalogue to write to.
+  // Moves the writer to the file now at the path, the lock held; false and
+  // a message when there is no catalogue to write to.
   bool FollowLocked(std::string& error);
   // Whether the file at the path is the one the connection writes.
   bool WritesFileAt() const;
   const std::string path_;
   FairLock lock_;
-  // Held shared while the file is opened by others of the server, and
-  // alone while the writer moves.
+  // Held shared while a reader opens the file, and alone while the writer
+  // moves.
   std::shared_mutex moving_;
   Database db_;  // null while the path names no catalogue
   OwnWrites* const watch_;
   // The file the connection writes, as it was at the path before the open.
-  std::atomic<dev_t> dev_{0};
-  std::atomic<ino_t> ino_{0};
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
 };
 
 // Creates the catalogue tables in a new or empty database (for the demo

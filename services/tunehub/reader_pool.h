@@ -9,10 +9,10 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,9 +23,11 @@ namespace tunehub {
 
 class ReaderPool {
  public:
-  // Each reader is opened under the hold `hold` gives, when there is one.
-  using Hold = std::function<std::shared_lock<std::shared_mutex>()>;
-  ReaderPool(std::string database, const Limits& limits, Hold hold = {});
+  // Opens a reader of the catalogue file now at the path; nullptr and a
+  // message when it cannot.
+  using Opener = std::function<std::unique_ptr<CatalogueReader>(std::string& error)>;
+  // Readers are opened with `open`, or plainly when there is none.
+  ReaderPool(std::string database, const Limits& limits, Opener open = {});
   ~ReaderPool();
   ReaderPool(const ReaderPool&) = delete;
   ReaderPool& operator=(const ReaderPool&) = delete;
@@ -49,7 +51,10 @@ class ReaderPool {
 
   const std::string database_;
   const Limits limits_;
-  const Hold hold_;
+  const Opener open_;
+  // Counts readers given back and opened by rooms: the filler waits for
+  // one before it tries a file again that could not be opened.
+  std::uint64_t returns_ = 0;
   std::mutex lock_;
   std::condition_variable wake_;
   std::vector<std::unique_ptr<CatalogueReader>> kept_;
