@@ -124,7 +124,7 @@ TEST_F(CatalogueFile, while_no_catalogue_is_at_the_path_rooms_get_errors_and_the
   fixture::Tunehub server(db_, address_);
   struct Case {
     const char* what;
-    std::function<void(const std::string&)> put;  // what is at the path then
+    std::function<void()> put;  // what is at the path then
   };
   auto replace_with = [&](const std::function<void(const std::string&)>& make) {
     const std::string bad = fixture::TempDir() + "/bad.db";
@@ -133,16 +133,16 @@ TEST_F(CatalogueFile, while_no_catalogue_is_at_the_path_rooms_get_errors_and_the
     ASSERT_EQ(std::rename(bad.c_str(), db_.c_str()), 0);
   };
   const Case cases[] = {
-      {"the file deleted", [&](const std::string&) { std::filesystem::remove(db_); }},
-      {"a text file", [&](const std::string&) {
+      {"the file deleted", [&] { std::filesystem::remove(db_); }},
+      {"a text file", [&] {
          replace_with([](const std::string& p) {
            std::ofstream(p) << "SINGID,SINGNAME,SINGER\n10001,\"song\",\"singer\"\n";
          });
        }},
-      {"an empty file", [&](const std::string&) {
+      {"an empty file", [&] {
          replace_with([](const std::string& p) { std::ofstream{p}; });
        }},
-      {"a database without the song table", [&](const std::string&) {
+      {"a database without the song table", [&] {
          replace_with([](const std::string& p) {
            Exec(p, "create table singer(SINGNAME, SEX, Path); insert into singer values('a','女',null)");
          });
@@ -151,7 +151,7 @@ TEST_F(CatalogueFile, while_no_catalogue_is_at_the_path_rooms_get_errors_and_the
   int round = 0;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    k.put(db_);
+    k.put();
     auto room = Room();
     const std::string asked = Ask(*room, kWomen);
     EXPECT_EQ(asked.rfind("error: ", 0), 0u) << asked;
