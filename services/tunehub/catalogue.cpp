@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -104,8 +105,9 @@ Database OpenDb(const std::string& path, int flags, std::string& error,
 
 std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
                                                        const Limits& limits, std::string& error) {
-  // Taken before the open: a file put in its place meanwhile is then taken
-  // for another than the one read, never the other way round.
+  // Taken before the open and looked at again after it: a file put in its
+  // place meanwhile is taken for another than the one read, never the
+  // other way round.
   struct stat before {};
   const bool known = ::stat(path.c_str(), &before) == 0;
   const char* const shared = SharedMapVfs();
@@ -153,6 +155,13 @@ std::unique_ptr<CatalogueReader> CatalogueReader::Open(const std::string& path,
   sqlite3_set_authorizer(db.get(), Authorize, nullptr);
   auto reader = std::unique_ptr<CatalogueReader>(new CatalogueReader(std::move(db), limits));
   reader->utf8_file_ = utf8;
+  // Once the file it was opened as has gone, its number may name another.
+  struct stat after {};
+  if (known && (::stat(path.c_str(), &after) != 0 || after.st_dev != before.st_dev ||
+                after.st_ino != before.st_ino)) {
+    error = "the catalogue file " + path + " was replaced while it was opened";
+    return nullptr;
+  }
   if (known) {
     reader->dev_ = before.st_dev;
     reader->ino_ = before.st_ino;
@@ -441,8 +450,15 @@ void MakeLogRoom(sqlite3* db) {
 
 }  // namespace
 
-std::unique_ptr<ServiceCallWriter> ServiceCallWriter::Open(const std::string& path,
-                                                           std::string& error, OwnWrites* watch) {
+namespace {
+
+// The writer's connection to the file at the path; `at` is the file as the
+// path named it before the open.
+Database OpenWriter(const std::string& path, struct stat& at, std::string& error) {
+  if (::stat(path.c_str(), &at) != 0) {
+    error = "cannot read the catalogue file " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
   Database db = OpenDb(path, SQLITE_OPEN_READWRITE, error);
   if (!db) return nullptr;
   Harden(db.get());
@@ -457,7 +473,83 @@ std::unique_ptr<ServiceCallWriter> ServiceCallWriter::Open(const std::string& pa
     return nullptr;
   }
   MakeLogRoom(db.get());
-  return std::unique_ptr<ServiceCallWriter>(new ServiceCallWriter(std::move(db), watch));
+  return db;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+std::unique_ptr<ServiceCallWriter> ServiceCallWriter::Open(const std::string& path,
+                                                           std::string& error, OwnWrites* watch) {
+  struct stat at {};
+  Database db = OpenWriter(path, at, error);
+  if (!db) return nullptr;
+  auto writer =
+      std::unique_ptr<ServiceCallWriter>(new ServiceCallWriter(path, std::move(db), watch));
+  writer->dev_ = at.st_dev;
+  writer->ino_ = at.st_ino;
+  return writer;
+}
+
+bool ServiceCallWriter::WritesFileAt() const {
+  struct stat now {};
+  return db_ && ::stat(path_.c_str(), &now) == 0 && now.st_dev == dev_ && now.st_ino == ino_;
+}
+
+std::unique_ptr<CatalogueReader> ServiceCallWriter::OpenReader(const Limits& limits,
+                                                               std::string& error) {
+  // A file put at the path between the look and the open is read through
+  // the log of the file before while it is opened; such a reader is let go.
+  for (int tries = 0; tries < 3; ++tries) {
+    if (std::shared_lock moving(moving_); !WritesFileAt()) {
+      moving.unlock();
+      std::lock_guard guard(lock_);
+      std::string ignored;  // the reader's open says what is wrong with the file
+      FollowLocked(ignored);
+    }
+    std::shared_lock moving(moving_);
+    auto reader = CatalogueReader::Open(path_, limits, error);
+    // Without a file of its own the writer has taken its log from the path.
+    if (!reader || !db_ || reader->Reads(dev_, ino_)) return reader;
+  }
+  error = "the catalogue file " + path_ + " was replaced while it was opened";
+  return nullptr;
+}
+
+bool ServiceCallWriter::FollowLocked(std::string& error) {
+  if (WritesFileAt()) return true;
+  std::unique_lock moving(moving_);
+  if (db_) {
+    // The file went from the path, and the log beside the path is still
+    // its own: whoever opens the file now at the path would read this
+    // file's pages out of it, and fold them into that file. The log is
+    // folded into its own file (which keeps every call it took, wherever
+    // it was moved), and once the writer has let go, the log and its index
+    // are taken from the path if they are still this file's; the file's
+    // readers keep theirs open and go on reading it.
+    sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    const std::string log = path_ + "-wal", index = path_ + "-shm";
+    struct stat log_was {}, index_was {};
+    const bool had_log = ::stat(log.c_str(), &log_was) == 0;
+    const bool had_index = ::stat(index.c_str(), &index_was) == 0;
+    db_.reset();
+    struct stat now {};
+    if (had_log && ::stat(log.c_str(), &now) == 0 && SameFile(now, log_was)) ::unlink(log.c_str());
+    if (had_index && ::stat(index.c_str(), &now) == 0 && SameFile(now, index_was))
+      ::unlink(index.c_str());
+    if (watch_) watch_->LogMoved();
+  }
+  // Only a catalogue takes the service-call table, as at the server's start.
+  struct stat at {};
+  if (!CatalogueReader::Open(path_, Limits{}, error)) return false;
+  db_ = OpenWriter(path_, at, error);
+  if (!db_) return false;
+  dev_ = at.st_dev;
+  ino_ = at.st_ino;
+  return true;
 }
 
 void FairLock::lock() {
@@ -506,6 +598,10 @@ std::vector<std::string> ServiceCallWriter::InsertAll(const std::vector<ServiceR
   if (rooms.empty()) return errors;
 
   std::lock_guard guard(lock_);
+  if (std::string error; !FollowLocked(error)) {
+    for (const auto& [i, room] : rooms) errors[i] = error;
+    return errors;
+  }
   sqlite3* db = db_.get();
   if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) {
     for (const auto& [i, room] : rooms) errors[i] = sqlite3_errmsg(db);
@@ -551,12 +647,17 @@ std::vector<std::string> ServiceCallWriter::InsertAll(const std::vector<ServiceR
   if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
     return fail_all(sqlite3_errmsg(db));
   done = true;
+  // A file put in the path's place while the calls were written does not
+  // hold them.
+  if (!WritesFileAt())
+    for (const auto& [i, room] : rooms)
+      errors[i] = "the catalogue file " + path_ + " was replaced while the call was written";
   return errors;
 }
 
 bool ServiceCallWriter::FoldLog() {
   std::lock_guard guard(lock_);
-  return sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+  return db_ && sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
                                    nullptr) == SQLITE_OK;
 }
 

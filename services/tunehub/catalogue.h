@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,7 @@ class CatalogueReader {
   // Whether the file at the path is still the one this reader opened, and
   // not another put in its place.
   bool ReadsFileAt(const std::string& path) const;
+  bool Reads(dev_t dev, ino_t ino) const { return ino_ != 0 && dev == dev_ && ino == ino_; }
 
  private:
   CatalogueReader(Database db, const Limits& limits) : db_(std::move(db)), limits_(limits) {}
@@ -155,6 +157,9 @@ class OwnWrites {
   // committed since Before; asked after the files are looked at, so that a
   // commit landing between the two is not taken for ours.
   virtual void After(const std::function<bool()>& alone) = 0;
+  // The writer let go of a file put away from the path: the log and its
+  // index at the path are no longer that file's, and are made anew.
+  virtual void LogMoved() {}
 };
 
 using ServiceRecord = std::vector<std::pair<std::string, std::optional<std::string>>>;
@@ -176,15 +181,33 @@ class ServiceCallWriter {
   // log, so that the file holds every call on its own. False when another
   // connection still reads or writes and the log stays as it is.
   bool FoldLog();
+  // A reader of the file now at the path. The writer moves to that file
+  // first when another was put there: until then the log beside the path
+  // is the writer's file's, and the engine would read the new file through
+  // it. Nullptr and a message when the file is no catalogue.
+  std::unique_ptr<CatalogueReader> OpenReader(const Limits& limits, std::string& error);
 
  private:
-  ServiceCallWriter(Database db, OwnWrites* watch) : db_(std::move(db)), watch_(watch) {}
+  ServiceCallWriter(std::string path, Database db, OwnWrites* watch)
+      : path_(std::move(path)), db_(std::move(db)), watch_(watch) {}
   // Counts commits by other connections (SQLite's data version); it starts
   // a read transaction when there is none.
   std::optional<long long> OthersCommits();
+  // Moves the writer to the file now at the path, the lock held; false and
+  // a message when there is no catalogue to write to.
+  bool FollowLocked(std::string& error);
+  // Whether the file at the path is the one the connection writes.
+  bool WritesFileAt() const;
+  const std::string path_;
   FairLock lock_;
-  Database db_;
+  // Held shared while a reader opens the file, and alone while the writer
+  // moves.
+  std::shared_mutex moving_;
+  Database db_;  // null while the path names no catalogue
   OwnWrites* const watch_;
+  // The file the connection writes, as it was at the path before the open.
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
 };
 
 // Creates the catalogue tables in a new or empty database (for the demo

@@ -2,8 +2,12 @@
 
 namespace tunehub {
 
-ReaderPool::ReaderPool(std::string database, const Limits& limits)
-    : database_(std::move(database)), limits_(limits) {}
+ReaderPool::ReaderPool(std::string database, const Limits& limits, Opener open)
+    : database_(std::move(database)), limits_(limits), open_(std::move(open)) {}
+
+std::unique_ptr<CatalogueReader> ReaderPool::OpenReader(std::string& error) {
+  return open_ ? open_(error) : CatalogueReader::Open(database_, limits_, error);
+}
 
 ReaderPool::~ReaderPool() { Stop(); }
 
@@ -21,12 +25,14 @@ void ReaderPool::FillLoop() {
     if (stopping_) return;
     guard.unlock();
     std::string error;
-    auto reader = CatalogueReader::Open(database_, limits_, error);
+    auto reader = OpenReader(error);
     guard.lock();
     // A file that cannot be opened now is the first room's to report; the
-    // pool waits for a reader to come back before it tries again.
+    // pool waits for a reader to come back, or a room to open one, before
+    // it tries again (readers kept of a file put away do not count).
     if (!reader) {
-      wake_.wait(guard, [&] { return stopping_ || !kept_.empty(); });
+      const std::uint64_t seen = returns_;
+      wake_.wait(guard, [&] { return stopping_ || returns_ != seen; });
       continue;
     }
     kept_.push_back(std::move(reader));
@@ -49,9 +55,10 @@ std::unique_ptr<CatalogueReader> ReaderPool::Take(std::string& error) {
     }
   }
   stale.clear();
-  auto reader = CatalogueReader::Open(database_, limits_, error);
+  auto reader = OpenReader(error);
   std::lock_guard guard(lock_);
   if (!reader) --in_use_;
+  if (reader) ++returns_;
   // Readers of the file as it is now take the place of the stale ones.
   wake_.notify_one();
   return reader;
@@ -61,6 +68,7 @@ void ReaderPool::Give(std::unique_ptr<CatalogueReader> reader) {
   if (!reader) return;
   std::unique_lock guard(lock_);
   --in_use_;
+  ++returns_;
   if (!stopping_ && !reader->Interrupted() && kept_.size() + in_use_ < most_)
     kept_.push_back(std::move(reader));
   wake_.notify_one();

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,7 +23,11 @@ namespace tunehub {
 
 class ReaderPool {
  public:
-  ReaderPool(std::string database, const Limits& limits);
+  // Opens a reader of the catalogue file now at the path; nullptr and a
+  // message when it cannot.
+  using Opener = std::function<std::unique_ptr<CatalogueReader>(std::string& error)>;
+  // Readers are opened with `open`, or plainly when there is none.
+  ReaderPool(std::string database, const Limits& limits, Opener open = {});
   ~ReaderPool();
   ReaderPool(const ReaderPool&) = delete;
   ReaderPool& operator=(const ReaderPool&) = delete;
@@ -41,9 +47,14 @@ class ReaderPool {
 
  private:
   void FillLoop();
+  std::unique_ptr<CatalogueReader> OpenReader(std::string& error);
 
   const std::string database_;
   const Limits limits_;
+  const Opener open_;
+  // Counts readers given back and opened by rooms: the filler waits for
+  // one before it tries a file again that could not be opened.
+  std::uint64_t returns_ = 0;
   std::mutex lock_;
   std::condition_variable wake_;
   std::vector<std::unique_ptr<CatalogueReader>> kept_;

@@ -192,7 +192,10 @@ bool Server::Open(Connection& c, wire::Channel& channel, const std::string& payl
     return whole || rows <= static_cast<std::size_t>(open->packet_records);
   };
   const FileStamp stamp = cache_.Take();
-  if (!open->command.empty()) {
+  // A room that began on a file since put away from the path reads that
+  // file: its answers are not those of the file at the path.
+  const bool current = !c.reader || c.reader->Reads(stamp.db.dev, stamp.db.ino);
+  if (!open->command.empty() && current) {
     if (auto hit = cache_.Find(open->command, stamp); hit && fits(hit->rows)) {
       // While it is being sent the answer counts for this room, even if the
       // cache lets it go meanwhile.
@@ -295,7 +298,8 @@ bool Server::Open(Connection& c, wire::Channel& channel, const std::string& payl
     answer->rows = result->rows();
     answer->frame = result->TakeFrame();
     if (!parts && !reply(answer->frame)) return false;
-    cache_.Put(open->command, stamp, std::move(answer));
+    if (c.reader->Reads(stamp.db.dev, stamp.db.ino))
+      cache_.Put(open->command, stamp, std::move(answer));
     return true;
   }
   std::uint32_t id = 0;

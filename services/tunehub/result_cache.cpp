@@ -44,6 +44,12 @@ int ResultCache::LogIndexFile() const {
   return fd;
 }
 
+void ResultCache::LogMoved() {
+  // A stamp read meanwhile from the index let go is only one not known.
+  std::lock_guard guard(shm_open_lock_);
+  if (const int fd = shm_fd_.exchange(-1); fd >= 0) ::close(fd);
+}
+
 FileStamp ResultCache::Take() const {
   FileStamp stamp;
   stamp.db = StampOf(database_);

@@ -65,13 +65,15 @@ class ResultCache : public OwnWrites {
 
   void Before() override;
   void After(const std::function<bool()>& alone) override;
+  void LogMoved() override;
 
  private:
   bool Known(const FileStamp& stamp) const;
   int LogIndexFile() const;
   const std::string database_, wal_, shm_;
   // Opened once it exists; the server's own connections keep it in being
-  // while it runs, so the name keeps naming this file.
+  // while it runs, so the name keeps naming this file until the writer
+  // moves to another file put at the path.
   mutable std::atomic<int> shm_fd_{-1};
   mutable std::mutex shm_open_lock_;
   const std::size_t max_bytes_;

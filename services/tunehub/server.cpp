@@ -51,7 +51,8 @@ ServerOptions WithPageCaches(ServerOptions options) {
 Server::Server(const ServerOptions& options)
     : options_(WithPageCaches(options)),
       cache_(options.database, 32u << 20),
-      readers_(options.database, options_.limits),
+      readers_(options.database, options_.limits,
+               [this](std::string& error) { return writer_->OpenReader(options_.limits, error); }),
       held_(kServerHeldBytes) {}
 
 std::unique_ptr<Server> Server::Start(const ServerOptions& options, std::string& error) {
