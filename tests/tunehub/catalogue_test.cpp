@@ -119,7 +119,9 @@ TEST_F(Catalogue, statements_of_one_shape_each_answer_for_their_own_values) {
       const auto r = reader->Run(c.sql, error);
       ASSERT_TRUE(r) << c.sql << ": " << error;
       EXPECT_EQ(r->rows.size(), c.rows) << c.sql;
-      if (c.first && !r->rows.empty()) EXPECT_EQ(*r->rows[0][0], c.first) << c.sql;
+      if (c.first && !r->rows.empty()) {
+        EXPECT_EQ(*r->rows[0][0], c.first) << c.sql;
+      }
     }
   // A kept statement ends its read of the file with each run, stopped or
   // not: the next one sees a change made from outside.
