@@ -48,6 +48,9 @@ create table if not exists servicecall (
 
 namespace {
 
+// How long a connection waits for another's lock before it gives up.
+constexpr int kBusyMs = 2000;
+
 bool IsCatalogueTable(const char* name) {
   return name && (strcasecmp(name, "vodinfo") == 0 || strcasecmp(name, "singer") == 0);
 }
@@ -85,7 +88,7 @@ void Harden(sqlite3* db) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-  sqlite3_busy_timeout(db, 2000);
+  sqlite3_busy_timeout(db, kBusyMs);
 }
 
 Database OpenDb(const std::string& path, int flags, std::string& error,
@@ -414,6 +417,18 @@ std::optional<long long> PragmaNumber(sqlite3* db, const char* pragma) {
   return value;
 }
 
+// The bytes of the log up to where its checkpoints start it again; 0 when
+// they cannot be told.
+off_t LogRoom(sqlite3* db) {
+  const off_t page = PragmaNumber(db, "pragma page_size").value_or(0);
+  const off_t frames = PragmaNumber(db, "pragma wal_autocheckpoint").value_or(0);
+  if (page <= 0 || frames <= 0) return 0;
+  // The log's header, then each frame's header and page; a commit past the
+  // checkpoint's mark adds the few pages of one call.
+  constexpr off_t kLogHeader = 32, kFrameHeader = 24, kPagesOfOneCall = 16;
+  return kLogHeader + (frames + kPagesOfOneCall) * (kFrameHeader + page);
+}
+
 // A commit that writes past the end of the log also has the file system
 // record the log's new size: a second write to the disk, and about half of
 // a service call's time. So the log is given room in zeros up to where its
@@ -424,13 +439,8 @@ std::optional<long long> PragmaNumber(sqlite3* db, const char* pragma) {
 // is only a saving: if it cannot be made, the calls extend the log as ever.
 void MakeLogRoom(sqlite3* db) {
   const char* const log = sqlite3_filename_wal(sqlite3_db_filename(db, "main"));
-  const off_t page = PragmaNumber(db, "pragma page_size").value_or(0);
-  const off_t frames = PragmaNumber(db, "pragma wal_autocheckpoint").value_or(0);
-  if (!log || page <= 0 || frames <= 0) return;
-  // The log's header, then each frame's header and page; a commit past the
-  // checkpoint's mark adds the few pages of one call.
-  constexpr off_t kLogHeader = 32, kFrameHeader = 24, kPagesOfOneCall = 16;
-  const off_t room = kLogHeader + (frames + kPagesOfOneCall) * (kFrameHeader + page);
+  const off_t room = LogRoom(db);
+  if (!log || room <= 0) return;
   if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) return;
   const int fd = ::open(log, O_WRONLY | O_CLOEXEC);
   struct stat st {};
@@ -491,6 +501,7 @@ std::unique_ptr<ServiceCallWriter> ServiceCallWriter::Open(const std::string& pa
       std::unique_ptr<ServiceCallWriter>(new ServiceCallWriter(path, std::move(db), watch));
   writer->dev_ = at.st_dev;
   writer->ino_ = at.st_ino;
+  writer->log_room_ = LogRoom(writer->db_.get());
   return writer;
 }
 
@@ -549,6 +560,8 @@ bool ServiceCallWriter::FollowLocked(std::string& error) {
   if (!db_) return false;
   dev_ = at.st_dev;
   ino_ = at.st_ino;
+  log_room_ = LogRoom(db_.get());
+  restart_at_ = 0;
   return true;
 }
 
@@ -652,7 +665,42 @@ std::vector<std::string> ServiceCallWriter::InsertAll(const std::vector<ServiceR
   if (!WritesFileAt())
     for (const auto& [i, room] : rooms)
       errors[i] = "the catalogue file " + path_ + " was replaced while the call was written";
+  // Looked at once in a while, and before the room is answered: a look at
+  // the log just synced costs a call tens of microseconds here, and any
+  // work between the answer and the wait for the room's next request
+  // delays that request. A look every few dozen calls is soon enough for a
+  // bound of thousands of pages.
+  constexpr unsigned kCallsBetweenLooks = 64;
+  struct stat log {};
+  if (log_room_ > 0 && ++calls_unlooked_ % kCallsBetweenLooks == 0 &&
+      ::stat(log_path_.c_str(), &log) == 0 &&
+      log.st_size > std::max(restart_at_, kLogRoomsAtMost * log_room_)) {
+    log_size_ = log.st_size;
+    fold_due_ = true;
+  }
   return errors;
+}
+
+void ServiceCallWriter::BoundLog() {
+  // A checkpoint starts the log again from its beginning only at a moment
+  // when no read is under way; reads that overlap without a pause keep it
+  // from ever doing so, and the calls then grow the log without end. Past a
+  // few times its room the log is folded and started again however long
+  // the reads under way take to end, up to a bound; the calls meanwhile
+  // wait their turn. Reads are not held up: once every page is in the file
+  // the reads that begin take nothing from the log.
+  constexpr int kWaitMs = 10000;
+  if (!fold_due_.exchange(false)) return;
+  std::lock_guard guard(lock_);
+  if (!db_) return;
+  sqlite3_busy_timeout(db_.get(), kWaitMs);
+  const bool folded = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                                nullptr, nullptr) == SQLITE_OK;
+  sqlite3_busy_timeout(db_.get(), kBusyMs);
+  if (folded) MakeLogRoom(db_.get());
+  // A read that outlasted the wait (another program's, say): tried again
+  // once the log has grown by another room, not at every call.
+  restart_at_ = folded ? 0 : log_size_ + log_room_;
 }
 
 bool ServiceCallWriter::FoldLog() {

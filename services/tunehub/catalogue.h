@@ -181,6 +181,9 @@ class ServiceCallWriter {
   // log, so that the file holds every call on its own. False when another
   // connection still reads or writes and the log stays as it is.
   bool FoldLog();
+  // Keeps the log within a few times the room its checkpoints use; called
+  // after a call has been answered, since it may wait for reads to end.
+  void BoundLog();
   // A reader of the file now at the path. The writer moves to that file
   // first when another was put there: until then the log beside the path
   // is the writer's file's, and the engine would read the new file through
@@ -208,6 +211,16 @@ class ServiceCallWriter {
   // The file the connection writes, as it was at the path before the open.
   dev_t dev_ = 0;
   ino_t ino_ = 0;
+  // The bytes of the log up to where its checkpoints start it again, and
+  // its size past which the next try to start it again is made (0: a few
+  // times that room); the size seen when a try is due.
+  static constexpr off_t kLogRoomsAtMost = 4;
+  const std::string log_path_ = path_ + "-wal";
+  off_t log_room_ = 0;
+  off_t restart_at_ = 0;
+  off_t log_size_ = 0;
+  unsigned calls_unlooked_ = 0;
+  std::atomic<bool> fold_due_{false};
 };
 
 // Creates the catalogue tables in a new or empty database (for the demo

@@ -357,7 +357,10 @@ bool Server::Apply(Connection& c, wire::Channel& channel, const std::string& pay
     applied.refused += static_cast<std::uint32_t>(apply->records.size() - taken);
     applied.messages.push_back(text::Utf8ToGbk(error));
   }
-  return channel.Send(wire::EncodeApplied(applied), kSendMs) == wire::Channel::Status::Ok;
+  const bool answered =
+      channel.Send(wire::EncodeApplied(applied), kSendMs) == wire::Channel::Status::Ok;
+  writer_->BoundLog();
+  return answered;
 }
 
 }  // namespace tunehub

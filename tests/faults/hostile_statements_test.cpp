@@ -3,9 +3,13 @@
 // way. The server runs with a short run limit so that the run stays quick.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixture.h"
@@ -191,6 +195,64 @@ TEST_F(HostileStatements, a_stop_signal_ends_the_server_at_once_whatever_runs_an
   ::close(silent);
   EXPECT_EQ(fixture::ServiceCallNames(database_), (std::vector<std::string>{"Room 0", "Room 1", "Room 2"}));
   EXPECT_EQ(hostile::CatalogueRows(database_), before_);
+}
+
+TEST_F(HostileStatements, service_calls_while_reads_never_pause_keep_the_log_bounded) {
+  // The log starts again from its beginning only at a moment no read is
+  // under way. Two rooms of other addresses keep one always under way, each
+  // statement ending at the run limit, while a room sends call after call.
+  const std::string server = "127.0.0.158";
+  fixture::Tunehub hub(database_, server, {"--query-ms", std::to_string(kRunMs)});
+  std::atomic<bool> stop{false};
+  std::atomic<int> long_runs{0};
+  std::vector<std::thread> readers;
+  // However the test ends, the readers stop first.
+  struct JoinAll {
+    std::atomic<bool>& stop;
+    std::vector<std::thread>& threads;
+    ~JoinAll() {
+      stop = true;
+      for (auto& t : threads)
+        if (t.joinable()) t.join();
+    }
+  } join_all{stop, readers};
+  for (const char* from : {"127.0.0.178", "127.0.0.179"})
+    readers.emplace_back([&, from] {
+      auto room = hostile::RoomFrom(from, server);
+      if (!room) return;
+      const std::string open =
+          OpenFrame("select count(*) from vodinfo a, vodinfo b, vodinfo c, vodinfo d, vodinfo e, vodinfo f");
+      while (!stop && hostile::Ask(*room, open, 10000)) ++long_runs;
+    });
+  auto caller = hostile::RoomFrom("127.0.0.181", server);
+  ASSERT_TRUE(caller);
+  const std::string log = database_ + "-wal";
+  auto log_bytes = [&] {
+    struct stat st {};
+    return ::stat(log.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1LL;
+  };
+  // Each call adds at least one page of 4 KiB to the log: unbounded, these
+  // calls would take it past 80 MB.
+  constexpr int kCalls = 20000;
+  constexpr long long kBound = 32LL << 20;
+  long long largest = 0;
+  int applied = 0;
+  for (int i = 0; i < kCalls && largest <= kBound; ++i) {
+    auto answer = hostile::Ask(
+        *caller, wire::EncodeApply({"tempDataSetProvider", {{{{"ClientName", "Room " + std::to_string(i)}}}}}),
+        30000);
+    ASSERT_TRUE(answer && answer->type == wire::Type::Applied) << "call " << i;
+    ASSERT_EQ(wire::DecodeApplied(answer->payload)->refused, 0u) << "call " << i;
+    ++applied;
+    if (i % 100 == 0) largest = std::max(largest, log_bytes());
+  }
+  largest = std::max(largest, log_bytes());
+  std::printf("[figure] %d calls, %d long statements meanwhile, the log at most %.1f MB\n", applied,
+              long_runs.load(), largest / 1e6);
+  EXPECT_GT(long_runs.load(), 1);
+  EXPECT_LE(largest, kBound);
+  EXPECT_EQ(applied, kCalls);
+  EXPECT_TRUE(hub.Alive());
 }
 
 }  // namespace
