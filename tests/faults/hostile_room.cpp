@@ -1,6 +1,8 @@
 #include "hostile_room.h"
 
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -141,6 +143,32 @@ std::string CatalogueRows(const std::string& database) {
   }
   sqlite3_close(db);
   return rows;
+}
+
+int WaitForLogLines(const std::string& log, const std::string& text, int n, int timeout_ms) {
+  const auto start = std::chrono::steady_clock::now();
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  // The log exists once the server has started; a watch set before each
+  // count sees every write after it.
+  if (watch < 0 || ::inotify_add_watch(watch, log.c_str(), IN_MODIFY) < 0) {
+    if (watch >= 0) ::close(watch);
+    return -1;
+  }
+  int found = 0;
+  for (;;) {
+    std::ifstream in(log);
+    found = 0;
+    for (std::string line; std::getline(in, line);) found += line.find(text) != std::string::npos;
+    const int left = timeout_ms - static_cast<int>(MsSince(start));
+    if (found >= n || left <= 0) break;
+    pollfd pfd{watch, POLLIN, 0};
+    if (::poll(&pfd, 1, left) > 0) {
+      char events[4096];
+      [[maybe_unused]] const ssize_t got = ::read(watch, events, sizeof events);
+    }
+  }
+  ::close(watch);
+  return found;
 }
 
 }  // namespace hostile

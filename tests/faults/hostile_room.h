@@ -67,4 +67,9 @@ std::string CatalogueRows(const std::string& database);
 
 double MsSince(std::chrono::steady_clock::time_point start);
 
+// Waits, woken by each write to the file, until the server's request log
+// `log` has `n` lines holding `text`, for `timeout_ms` at most; the number
+// of such lines it has then.
+int WaitForLogLines(const std::string& log, const std::string& text, int n, int timeout_ms);
+
 }  // namespace hostile

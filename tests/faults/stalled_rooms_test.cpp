@@ -36,19 +36,6 @@ std::string ErrorOf(const std::optional<wire::Frame>& answer) {
   return wire::DecodeError(answer->payload).value_or("?");
 }
 
-// Waits until the request log has `n` lines with `text`, for a minute at
-// most; the lines it has.
-int WaitForLogLines(const std::string& log, const std::string& text, int n) {
-  const auto start = Clock::now();
-  for (;;) {
-    std::ifstream in(log);
-    int found = 0;
-    for (std::string line; std::getline(in, line);) found += line.find(text) != std::string::npos;
-    if (found >= n || hostile::MsSince(start) > 60000) return found;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
 TEST(StalledRooms, rooms_that_stop_reading_are_let_go_and_what_they_held_comes_back) {
   const std::string database = fixture::TempDir() + "/catalogue.db";
   fixture::MakeCatalogue(database);
@@ -70,10 +57,14 @@ TEST(StalledRooms, rooms_that_stop_reading_are_let_go_and_what_they_held_comes_b
     ASSERT_EQ(stalled.back()->Send(big, 1000), wire::Channel::Status::Ok);
   }
   // Each is logged once its share of the budget is taken.
-  ASSERT_EQ(WaitForLogLines(hub.log(), "limit 27500\trows", 17), 17);
+  ASSERT_EQ(hostile::WaitForLogLines(hub.log(), "limit 27500\trows", 17, 60000), 17);
 
   // Another room finds the budget taken, until the server lets the stalled
-  // rooms go; a server that waits on them for ever never serves it.
+  // rooms go; a server that waits on them for ever never serves it. Their
+  // release leaves no trace a room could wait on, so the room asks again
+  // until it is served. The pause between asks only spares the server a
+  // stream of refusals: however long the release takes, the loop waits for
+  // it (up to a minute).
   auto newcomer = hostile::RoomFrom("127.0.1.30", kServer);
   ASSERT_TRUE(newcomer);
   EXPECT_NE(ErrorOf(hostile::Ask(*newcomer, big, 10000)).find("too many results held"),
@@ -95,7 +86,9 @@ TEST(StalledRooms, rooms_that_stop_reading_are_let_go_and_what_they_held_comes_b
   auto streaming = hostile::RoomFrom("127.0.1.5", kServer);
   ASSERT_TRUE(streaming);
   ASSERT_EQ(streaming->Send(Join(30000), 1000), wire::Channel::Status::Ok);
-  EXPECT_EQ(WaitForLogLines(hub.log(), "limit 30000\terror: the room's connection failed", 1), 1);
+  EXPECT_EQ(hostile::WaitForLogLines(hub.log(), "limit 30000\terror: the room's connection failed",
+                                     1, 60000),
+            1);
   wire::Frame part;
   wire::Channel::Status status;
   while ((status = streaming->Receive(part, 10000)) == wire::Channel::Status::Ok)
