@@ -21,13 +21,8 @@ namespace wire = dataset::wire;
 const char kClassId[] = "{6EE68EED-0503-48A7-8626-C11D1330E902}";
 const char kWomen[] = "select * from singer where SEX=\"女\"";
 
-class CatalogueFile : public ::testing::Test {
+class CatalogueFile : public fixture::ServedCatalogue {
  protected:
-  void SetUp() override {
-    db_ = fixture::TempDir() + "/catalogue.db";
-    fixture::MakeCatalogue(db_);
-    address_ = fixture::LoopbackAddress();
-  }
   // A room's connection that has said hello.
   std::unique_ptr<wire::Channel> Room() {
     std::string error;
@@ -67,7 +62,6 @@ class CatalogueFile : public ::testing::Test {
     fixture::AddSingerFromOutside(path);
     return path;
   }
-  std::string db_, address_;
 };
 
 void Exec(const std::string& path, const char* sql) {

@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -67,5 +69,17 @@ int Run(const std::vector<std::string>& argv, std::string& output);
 // `from`, the socket is bound to that local address first, so a test can
 // play rooms of several addresses.
 int RawConnect(const std::string& address, int port = 211, const std::string& from = "");
+
+// A test against a server of its own: a fresh catalogue, and a loopback
+// address of the test's own for the server.
+class ServedCatalogue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = TempDir() + "/catalogue.db";
+    MakeCatalogue(db_);
+    address_ = LoopbackAddress();
+  }
+  std::string db_, address_;
+};
 
 }  // namespace fixture

@@ -22,13 +22,8 @@ namespace wire = dataset::wire;
 
 const char kClassId[] = "{6EE68EED-0503-48A7-8626-C11D1330E902}";
 
-class Tunehub : public ::testing::Test {
+class Tunehub : public fixture::ServedCatalogue {
  protected:
-  void SetUp() override {
-    db_ = fixture::TempDir() + "/catalogue.db";
-    fixture::MakeCatalogue(db_);
-    address_ = fixture::LoopbackAddress();
-  }
   // A connection that has said hello.
   std::unique_ptr<wire::Channel> Client(const char* class_id = kClassId) {
     std::string error;
@@ -50,7 +45,6 @@ class Tunehub : public ::testing::Test {
     if (f.type != wire::Type::Data) return std::nullopt;
     return wire::DecodeData(f.payload);
   }
-  std::string db_, address_;
 };
 
 TEST_F(Tunehub, options_and_start_up_errors_are_reported_clearly) {
